@@ -17,6 +17,8 @@
 #include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
 
+using namespace kalvora;
+
 namespace {
 void Setup() {
   static bool done = false;

@@ -2,6 +2,8 @@
 #include "bench.h"
 #include "platform/core/classes.h"
 
+using namespace kalvora;
+
 namespace {
 class TBenchObject : public TComponent {
   KV_CLASS(TBenchObject, TComponent)

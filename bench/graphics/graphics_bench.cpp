@@ -12,6 +12,8 @@
 #include "platform/graphics/blit.h"
 #include "platform/graphics/text.h"
 
+using namespace kalvora;
+
 namespace {
 constexpr int kW = 778, kH = 527;
 

@@ -12,6 +12,8 @@
 #include "platform/windows/headless.h"
 #include "platform/windows/paint.h"
 
+using namespace kalvora;
+
 namespace {
 // The parent: a library panel with a picture as its content.
 class TPanel : public TkvCustomControl {

@@ -17,6 +17,8 @@
 #include "platform/graphics/text.h"
 #include "platform/windows/backend.h"
 
+using namespace kalvora;
+
 namespace {
 // Lets the benchmarks call Draw and AdjustBounds, which are protected.
 class TBenchPanel : public TkvPanel {

@@ -9,6 +9,8 @@
 #include "platform/windows/backend.h"
 #include "platform/windows/headless.h"
 
+using namespace kalvora;
+
 namespace {
 struct TPanelsForm {
   TForm* Form;

@@ -5,6 +5,8 @@
 #include "bench.h"
 #include "kv/kvImageCollection/kvImageCollection.h"
 
+using namespace kalvora;
+
 namespace {
 struct TFrame {
   TBitmap Target{778, 527};

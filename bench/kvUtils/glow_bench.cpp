@@ -8,6 +8,8 @@
 #include "kv/kvUtils/kvGlow.h"
 #include "platform/graphics/text.h"
 
+using namespace kalvora;
+
 namespace {
 void Noise(TBitmap& b) {
   uint32_t v = 12345;

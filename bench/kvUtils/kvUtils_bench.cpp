@@ -6,6 +6,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/themes/stylemanager.h"
 
+using namespace kalvora;
+
 namespace {
 struct TTarget {
   TBitmap Bitmap{200, 100};

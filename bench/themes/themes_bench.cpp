@@ -13,6 +13,8 @@
 #include "platform/windows/paint.h"
 #include "platform/windows/window.h"
 
+using namespace kalvora;
+
 namespace {
 struct TTarget {
   TSurface Surface{200, 100};

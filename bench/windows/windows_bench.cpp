@@ -17,6 +17,8 @@
 #include "platform/windows/sdl_x11.h"
 #include "platform/windows/window.h"
 
+using namespace kalvora;
+
 namespace {
 LRESULT BenchProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
   if (msg == WM_USER) return static_cast<LRESULT>(w + 1);

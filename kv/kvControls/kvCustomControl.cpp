@@ -13,6 +13,8 @@
 #include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 // The base classes add no published properties: what they publish (Align, Anchors, BiDiMode,
 // Caption, Constraints, Enabled, Font, Padding, ParentBiDiMode, ParentFont, ParentShowHint,
 // PopupMenu, ShowHint, TabOrder, TabStop = False, Visible, StyleElements = all three, and the
@@ -486,3 +488,5 @@ void TkvCustomActiveControl::PaintStateTo(HDC DC, TkvsCtrlState State, bool Alph
   blend.AlphaFormat = AC_SRC_ALPHA;
   AlphaBlend(DC, 0, 0, w, h, b->Canvas()->Handle(), 0, 0, w, h, blend);
 }
+
+}  // namespace kalvora

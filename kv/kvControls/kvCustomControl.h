@@ -25,6 +25,8 @@
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
 
+namespace kalvora {
+
 // Sent (both parameters 0) to a control whose background may have changed behind it: a
 // transparent control captures its parent's image again and repaints.
 constexpr UINT WM_CHECKPARENTBG = WM_USER + 260;
@@ -164,3 +166,5 @@ constexpr UINT_PTR kvAnimationTimerId = 1;
 constexpr UINT kvAnimationWindowMs = 1000;
 constexpr DWORD kvAnimationDurationMs = 150;
 constexpr UINT kvMouseTimerInterval = 100;
+
+}  // namespace kalvora

@@ -2,6 +2,8 @@
 
 #include "kv/kvUtils/kvColors.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TkvGlowEffect) {
   r.Prop("Enabled", &TkvGlowEffect::Enabled, &TkvGlowEffect::SetEnabled, false);
   r.Color("Color", &TkvGlowEffect::StoredColor, &TkvGlowEffect::SetColor, clHighlight);
@@ -170,3 +172,5 @@ bool TkvButtonGlowEffect::GetGlowParams(TkvsCtrlState State, TColor& AColor, uin
   }
   return FStates.Contains(State);
 }
+
+}  // namespace kalvora

@@ -18,6 +18,8 @@
 #include "kv/kvUtils/kvTypes.h"
 #include "platform/core/classes.h"
 
+namespace kalvora {
+
 class TkvGlowEffect : public TPersistent {
   KV_CLASS(TkvGlowEffect, TPersistent)
 public:
@@ -119,3 +121,5 @@ private:
   uint8_t FPressedGlowSize = 7;
   TkvsCtrlStates FStates{kvsHot, kvsPressed, kvsFocused};
 };
+
+}  // namespace kalvora

@@ -15,6 +15,8 @@
 #include "platform/graphics/text.h"
 #include "platform/windows/styles.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TkvPanel) {
   r.Prop("StyleKind", &TkvPanel::StyleKind, &TkvPanel::SetStyleKind, kvpsPanel);
   r.Prop("BorderStyle", &TkvPanel::BorderStyle, &TkvPanel::SetBorderStyle, kvpbsNone);
@@ -786,3 +788,5 @@ void TkvLabel::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
     DoDrawText(ACanvas, r, flags);
   }
 }
+
+}  // namespace kalvora

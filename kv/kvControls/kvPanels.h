@@ -17,6 +17,8 @@
 #include "kv/kvImageCollection/kvImageCollection.h"
 #include "platform/graphics/imagelist.h"
 
+namespace kalvora {
+
 // What a panel paints as its background.
 KV_ENUM(TkvPanelStyleKind, kvpsPanel, kvpsToolBar, kvpsHeader, kvpsFormBackground, kvpsTransparent, kvpsEmpty,
         kvpsEdit)
@@ -218,3 +220,5 @@ private:
   bool FShowAccelChar = true;
   std::unique_ptr<TkvGlowEffect> FGlowEffect;
 };
+
+}  // namespace kalvora

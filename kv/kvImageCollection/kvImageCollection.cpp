@@ -5,6 +5,8 @@
 
 #include "platform/graphics/blit.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TkvImageCollectionItem) {
   r.Prop("Picture", &TkvImageCollectionItem::Picture, &TkvImageCollectionItem::SetPicture);
   r.Prop("DrawStyle", &TkvImageCollectionItem::DrawStyle, &TkvImageCollectionItem::SetDrawStyle, idsTile);
@@ -297,3 +299,5 @@ void TkvImageCollection::Draw(TCanvas* ACanvas, const TRect& ARect, int AIndex) 
     }
   }
 }
+
+}  // namespace kalvora

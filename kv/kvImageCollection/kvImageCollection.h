@@ -12,6 +12,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
 
+namespace kalvora {
+
 // The placement rules. For a picture of w x h in a rectangle of W x H, step x = w + TileOffsetX,
 // step y = h + TileOffsetY, nx = W div step x, ny = H div step y; tiling draws copies for the
 // indices 0..nx and 0..ny, so a partial copy closes each edge.
@@ -116,3 +118,5 @@ public:
 private:
   std::unique_ptr<TkvImageCollectionItems> FImages;
 };
+
+}  // namespace kalvora

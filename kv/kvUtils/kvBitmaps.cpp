@@ -7,6 +7,8 @@
 
 #include "platform/graphics/blit.h"
 
+namespace kalvora {
+
 namespace {
 bool Usable(const TBitmap* b) { return b && !b->Empty(); }
 
@@ -173,3 +175,5 @@ void DrawSlicedBitmap(int LeftMargin, int TopMargin, int RightMargin, int Bottom
   part(2, 2);
   part(1, 1);
 }
+
+}  // namespace kalvora

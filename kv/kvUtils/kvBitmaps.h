@@ -6,6 +6,8 @@
 
 #include "platform/graphics/bitmap.h"
 
+namespace kalvora {
+
 // The alpha byte of every pixel := Alpha (colour channels untouched).
 void SetBitmapAlpha(TBitmap* Bitmap, uint8_t Alpha);
 // Every pixel := Pixel.
@@ -28,3 +30,5 @@ void FlipBitmapVert(TBitmap* Bitmap);
 // (negative ones count as 0), so no band is ever drawn inverted. A bitmap with alpha blends.
 void DrawSlicedBitmap(int LeftMargin, int TopMargin, int RightMargin, int BottomMargin, TBitmap* Bitmap,
                       TCanvas* Canvas, const TRect& Rect);
+
+}  // namespace kalvora

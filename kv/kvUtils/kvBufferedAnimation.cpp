@@ -1,5 +1,7 @@
 #include "kv/kvUtils/kvBufferedAnimation.h"
 
+namespace kalvora {
+
 namespace {
 TkvBufferedAnimationApi& Api() {
   static TkvBufferedAnimationApi api;
@@ -31,3 +33,5 @@ void LoadBufferedAnimation() {
 void UnloadBufferedAnimation() { Api() = TkvBufferedAnimationApi(); }
 
 bool IsAnimationAvailable() { return Api().Begin != nullptr; }
+
+}  // namespace kalvora

@@ -5,6 +5,8 @@
 // and controls repaint state changes at once.
 #include "platform/themes/bufferedpaint.h"
 
+namespace kalvora {
+
 struct TkvBufferedAnimationApi {
   HANIMATIONBUFFER (*Begin)(HWND, HDC, const TRect*, BP_BUFFERFORMAT, const BP_PAINTPARAMS*,
                             const BP_ANIMATIONPARAMS*, HDC*, HDC*) = nullptr;
@@ -21,3 +23,5 @@ void LoadBufferedAnimation();
 void UnloadBufferedAnimation();
 // True when BeginBufferedAnimation was found.
 bool IsAnimationAvailable();
+
+}  // namespace kalvora

@@ -6,6 +6,8 @@
 #include "kv/kvUtils/kvElements.h"
 #include "platform/themes/stylemanager.h"
 
+namespace kalvora {
+
 namespace {
 // Round to nearest, ties to even (the current rounding mode is never changed here).
 int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
@@ -157,3 +159,5 @@ TColor GetTabTextColor(TkvsCtrlState State) {
                                         : ttTabItemNormal;
   return StyleTextColor(GetElementDetails(t), State);
 }
+
+}  // namespace kalvora

@@ -9,6 +9,8 @@
 #include "kv/kvUtils/kvTypes.h"
 #include "platform/core/color.h"
 
+namespace kalvora {
+
 // Value V and saturation S in percent (0..100) and hue H (0..359) of a colour. Hue is the
 // fraction of the colour wheel times 359; a grey (max = min) gives S = 0 and H = 0.
 // Rounding is to nearest, ties to even.
@@ -51,3 +53,5 @@ TColor GetCheckBoxTextColor(TkvsCtrlState State);
 TColor GetGroupBoxTextColor(TkvsCtrlState State);
 TColor GetHeaderTextColor(TkvsCtrlState State);
 TColor GetTabTextColor(TkvsCtrlState State);
+
+}  // namespace kalvora

@@ -1,5 +1,7 @@
 #include "kv/kvUtils/kvElements.h"
 
+namespace kalvora {
+
 TThemedElementDetails PushButtonDetails(TkvsCtrlState State) {
   switch (State) {
     case kvsHot: return GetElementDetails(tbPushButtonHot);
@@ -24,3 +26,5 @@ TThemedElementDetails CheckBoxDetails(TkvsCtrlState State, int CheckState) {
 TThemedElementDetails RadioButtonDetails(TkvsCtrlState State, bool Checked) {
   return GetElementDetails(FourState(Checked ? tbRadioButtonCheckedNormal : tbRadioButtonUncheckedNormal, State));
 }
+
+}  // namespace kalvora

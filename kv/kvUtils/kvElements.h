@@ -8,6 +8,8 @@
 #include "kv/kvUtils/kvTypes.h"
 #include "platform/themes/elements.h"
 
+namespace kalvora {
+
 // 0 Normal, 1 Hot, 2 Pressed, 3 Disabled.
 constexpr int FourStateOffset(TkvsCtrlState State) {
   switch (State) {
@@ -33,3 +35,5 @@ TThemedElementDetails ToolButtonDetails(TkvsCtrlState State);
 TThemedElementDetails CheckBoxDetails(TkvsCtrlState State, int CheckState);
 // Radio button, N/H/P/D.
 TThemedElementDetails RadioButtonDetails(TkvsCtrlState State, bool Checked);
+
+}  // namespace kalvora

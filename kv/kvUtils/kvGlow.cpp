@@ -11,6 +11,8 @@
 #include "kv/kvUtils/kvPaint.h"
 #include "kv/kvUtils/kvText.h"
 
+namespace kalvora {
+
 namespace {
 void CheckGlowSize(const char* routine, int GlowSize) {
   if (GlowSize < 0 || GlowSize > kvMaxBlurRadius)
@@ -264,3 +266,5 @@ void DrawImageAndTextGlowLeft(TCanvas* Canvas, const TRect& Rect, int Margin, in
                    ColorBarColor, Offset, GlowColor, GlowSize, Intensive, AlphaValue, ImageGlow, DrawFocus,
                    RightToLeft, DT_LEFT);
 }
+
+}  // namespace kalvora

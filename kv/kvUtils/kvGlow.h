@@ -16,6 +16,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 
+namespace kalvora {
+
 // The largest blur radius (and glow size): the glow settings hold sizes in a byte.
 constexpr int kvMaxBlurRadius = 255;
 
@@ -83,3 +85,5 @@ void ClearGlowCache();
 // The most pixels the cached bitmaps may hold together (0 turns the cache off); the least
 // recently used bitmaps leave first.
 void SetGlowCacheCapacity(size_t Pixels);
+
+}  // namespace kalvora

@@ -30,6 +30,8 @@
 #define KV_BLUR_AVX2 1
 #endif
 
+namespace kalvora {
+
 namespace {
 constexpr int kVectorRadiusLimit = 126;
 
@@ -381,3 +383,5 @@ void SetStackBlurPath(TkvBlurPath Path) {
     throw EInvalidArgument("StackBlur: the " + EnumInfo<TkvBlurPath>().Name(Path) + " path is not available here");
   CurrentPath() = Path;
 }
+
+}  // namespace kalvora

@@ -1,5 +1,7 @@
 #include "kv/kvUtils/kvGlowCache.h"
 
+namespace kalvora {
+
 namespace {
 constexpr uint64_t kMul1 = 0x9E3779B97F4A7C15ull, kMul2 = 0xC2B2AE3D27D4EB4Full;
 
@@ -91,3 +93,5 @@ TkvGlowCacheStats TkvGlowCache::Stats() const {
 TkvGlowCacheStats GlowCacheStats() { return TkvGlowCache::Instance().Stats(); }
 void ClearGlowCache() { TkvGlowCache::Instance().Clear(); }
 void SetGlowCacheCapacity(size_t Pixels) { TkvGlowCache::Instance().SetCapacity(Pixels); }
+
+}  // namespace kalvora

@@ -17,6 +17,8 @@
 
 #include "kv/kvUtils/kvGlow.h"
 
+namespace kalvora {
+
 class TkvGlowKey {
 public:
   template <class T>
@@ -76,3 +78,5 @@ private:
   size_t FCapacity = size_t{4} << 20;
   uint64_t FHits = 0, FMisses = 0;
 };
+
+}  // namespace kalvora

@@ -7,6 +7,8 @@
 #include "platform/graphics/primitives.h"
 #include "platform/themes/styleservices.h"
 
+namespace kalvora {
+
 namespace {
 // Four runs of 1, 3, 5, 7 pixels (Growing) or 7, 5, 3, 1, each centred across the direction of
 // travel; the runs are columns when Columns, else rows, starting at First.
@@ -186,3 +188,5 @@ void DrawFrame3D(TCanvas* Canvas, TRect& Rect, TColor TopLeftColor, TColor Botto
   }
   Rect.Inflate(-1, -1);
 }
+
+}  // namespace kalvora

@@ -6,6 +6,8 @@
 // rounding toward zero). None of the routines changes the canvas's pen, brush or font.
 #include "platform/graphics/canvas.h"
 
+namespace kalvora {
+
 // Kind 1 left, 2 right, 3 up, 4 down: a triangle of four rows or columns (1, 3, 5, 7 pixels)
 // about the centre. Kind 5: a plus of two 2-pixel strokes, 8 pixels long. Other kinds draw
 // nothing.
@@ -37,3 +39,5 @@ void DrawSplitLine(TCanvas* Canvas, const TRect& Rect);
 // A 3-D frame on (Left, Top, Right-1, Bottom-1): left and top in TopLeftColor, right and bottom
 // (with the top-right and bottom-left corners) in BottomRightColor. Rect is then deflated by 1.
 void DrawFrame3D(TCanvas* Canvas, TRect& Rect, TColor TopLeftColor, TColor BottomRightColor);
+
+}  // namespace kalvora

@@ -6,6 +6,8 @@
 #include "kv/kvUtils/kvText.h"
 #include "platform/graphics/bitmap.h"
 
+namespace kalvora {
+
 namespace {
 // Three rows of Color under Above, across its width.
 void ColorBar(TCanvas* Canvas, const TRect& Above, TColor Color) {
@@ -146,3 +148,5 @@ bool RectOverlapsVert(const TRect& ItemRect, const TRect& ViewRect) {
   return ViewRect.Contains(TPoint(ViewRect.Left + 1, ItemRect.Top)) ||
          ViewRect.Contains(TPoint(ViewRect.Right - 1, ItemRect.Bottom));
 }
+
+}  // namespace kalvora

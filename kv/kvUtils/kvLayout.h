@@ -7,6 +7,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 
+namespace kalvora {
+
 // Places a glyph and a text block in Rect and returns their top-left points. Layout 0 glyph
 // left, 1 glyph right, 2 glyph top, 3 glyph bottom; other values set nothing. Margin -1 centres
 // glyph, Spacing and text together; Margin >= 0 puts the glyph Margin pixels from its side and
@@ -54,3 +56,5 @@ bool PointInRect(const TRect& Rect, const TPoint& Point);
 // in ViewRect (right and bottom edges excluded). An item taller than the view that covers it
 // completely gives False.
 bool RectOverlapsVert(const TRect& ItemRect, const TRect& ViewRect);
+
+}  // namespace kalvora

@@ -4,6 +4,8 @@
 
 #include "platform/graphics/primitives.h"
 
+namespace kalvora {
+
 TSolidPainter::TSolidPainter(TCanvas* Canvas, TColor Color)
     : TSolidPainter(Canvas ? Canvas->Handle() : nullptr, Color) {}
 
@@ -44,8 +46,10 @@ void TSolidPainter::LineTo(int X, int Y) {
     SetDCPenColor(FDC, FColor);
     SetROP2(FDC, R2_COPYPEN);
     MoveToEx(FDC, from.X, from.Y, nullptr);
-    ::LineTo(FDC, X, Y);
+    kalvora::LineTo(FDC, X, Y);
     RestoreDC(FDC, saved);
     SetColor(FColor);  // the line changed the device context under the span painter
   }
 }
+
+}  // namespace kalvora

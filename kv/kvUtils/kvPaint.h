@@ -9,6 +9,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster.h"
 
+namespace kalvora {
+
 class TSolidPainter {
 public:
   // A null canvas, or one without a device context, draws nothing.
@@ -38,3 +40,5 @@ private:
   TColor FColor = clBlack;
   TPoint FPos;
 };
+
+}  // namespace kalvora

@@ -8,6 +8,8 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/themes/styleservices.h"
 
+namespace kalvora {
+
 namespace {
 // Sets csPaintCopy on a control for a scope and clears it again on every way out (unless it
 // was set before, or the control was freed meanwhile).
@@ -143,3 +145,5 @@ void PaintParentBackground(TControl* Control, TCanvas* Canvas) {
   }
   if (parentAlive && !siblingsPainted) PaintSiblingsBelow(parent, Control, dc);
 }
+
+}  // namespace kalvora

@@ -6,6 +6,8 @@
 #include "platform/controls/control.h"
 #include "platform/graphics/canvas.h"
 
+namespace kalvora {
+
 // Nothing is drawn for a missing control, canvas or parent. With a custom style active the
 // style services paint the parent background. Otherwise the parent is marked csPaintCopy and
 // painted through its kind: a library tab sheet erases into the canvas; a notebook page (with
@@ -17,3 +19,5 @@
 // bounds, where the parent did not paint them already. Every mark is cleared and the canvas's
 // context restored on every way out, exceptions included.
 void PaintParentBackground(TControl* Control, TCanvas* Canvas);
+
+}  // namespace kalvora

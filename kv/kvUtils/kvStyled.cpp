@@ -11,6 +11,8 @@
 #include "platform/graphics/framectl.h"
 #include "platform/graphics/primitives.h"
 
+namespace kalvora {
+
 namespace {
 void ArrowButton(TCanvas* Canvas, const TRect& Rect, TkvsCtrlState State, TThemedScrollBar Styled,
                  TThemedSpin Native, unsigned Classic) {
@@ -192,3 +194,5 @@ void DrawProgressBar(TCanvas* Canvas, const TRect& Rect, int Min, int Max, int P
   }
   RestoreDC(dc, saved);
 }
+
+}  // namespace kalvora

@@ -9,6 +9,8 @@
 #include "kv/kvUtils/kvTypes.h"
 #include "platform/graphics/canvas.h"
 
+namespace kalvora {
+
 // Push button (kvsFocused: the default button). Focused adds a focus rectangle inset by 3 in
 // the native and classic looks.
 void DrawButton(TCanvas* Canvas, const TRect& Rect, TkvsCtrlState State, bool Focused);
@@ -59,3 +61,5 @@ void DrawProgressBar(TCanvas* Canvas, const TRect& Rect, int Min, int Max, int P
 
 // The filled part of a progress bar in Rect.
 TRect ProgressFillRect(const TRect& Rect, int Min, int Max, int Position);
+
+}  // namespace kalvora

@@ -11,6 +11,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/primitives.h"
 
+namespace kalvora {
+
 namespace {
 // The check-box and radio-button glyph: the style's size of a checked check box (13 x 13 when
 // it cannot tell), at Rect's left, centred vertically.
@@ -165,3 +167,5 @@ void DrawTab(TCanvas* Canvas, const TRect& Rect, TkvsCtrlState State, int TabPos
   }
   BitBlt(dc, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), tabDC, 0, 0, SRCCOPY);
 }
+
+}  // namespace kalvora

@@ -4,6 +4,8 @@
 #include "platform/graphics/framectl.h"
 #include "platform/themes/styleservices.h"
 
+namespace kalvora {
+
 // The canvas's device context, or null (no canvas, or nothing to draw on).
 inline HDC CanvasDC(TCanvas* Canvas) { return Canvas ? Canvas->Handle() : nullptr; }
 
@@ -17,3 +19,5 @@ inline void DrawClassicControl(HDC DC, const TRect& R, unsigned Type, unsigned S
   TRect r = R;
   DrawFrameControl(DC, r, Type, State);
 }
+
+}  // namespace kalvora

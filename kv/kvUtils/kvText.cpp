@@ -2,6 +2,8 @@
 
 #include "platform/graphics/primitives.h"
 
+namespace kalvora {
+
 namespace {
 const String kEllipsis = "...";
 
@@ -61,7 +63,7 @@ void DrawRotatedText(TCanvas* Canvas, int Angle, int X, int Y, const String& Tex
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorToRGB(Color));
   SetTextAlign(dc, TA_LEFT | TA_TOP);
-  ::TextOut(dc, X, Y, Text);
+  kalvora::TextOut(dc, X, Y, Text);
   RestoreDC(dc, saved);
 }
 
@@ -127,3 +129,5 @@ void DrawWrappedTextCentered(TCanvas* Canvas, const String& Text, const TRect& R
   }
   Draw(Canvas, out, Rect, flags);
 }
+
+}  // namespace kalvora

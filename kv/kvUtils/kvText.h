@@ -5,6 +5,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/text.h"
 
+namespace kalvora {
+
 // Flags for right-to-left reading: unchanged when not RightToLeft; otherwise DT_RIGHT is
 // removed if present, else added unless the flags centre, and DT_RTLREADING is added.
 unsigned BidiTextFlags(unsigned Flags, bool RightToLeft);
@@ -28,3 +30,5 @@ void DrawWrappedTextCentered(TCanvas* Canvas, const String& Text, const TRect& R
 
 // The size DrawText gives the text with these flags in a rectangle of Width (DT_CALCRECT).
 TSize MeasureText(TCanvas* Canvas, const String& Text, int Width, unsigned Flags);
+
+}  // namespace kalvora

@@ -2,6 +2,10 @@
 
 #include "platform/themes/stylemanager.h"
 
+namespace kalvora {
+
 bool IsCustomStyle() { return TStyleManager::IsCustomStyleActive(); }
 
 bool ThemesOn() { return StyleServices().Enabled(); }
+
+}  // namespace kalvora

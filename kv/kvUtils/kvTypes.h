@@ -7,6 +7,8 @@
 // on" means either of the first two.
 #include "platform/core/enums.h"
 
+namespace kalvora {
+
 // The visual state one piece is drawn in.
 KV_ENUM(TkvsCtrlState, kvsNormal, kvsHot, kvsPressed, kvsFocused, kvsDisabled)
 using TkvsCtrlStates = TSet<TkvsCtrlState>;
@@ -15,3 +17,5 @@ using TkvsCtrlStates = TSet<TkvsCtrlState>;
 bool IsCustomStyle();
 // True when style services draw themed elements (a custom style or the native look).
 bool ThemesOn();
+
+}  // namespace kalvora

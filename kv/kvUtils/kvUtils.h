@@ -9,3 +9,8 @@
 #include "kv/kvUtils/kvStyled.h"
 #include "kv/kvUtils/kvText.h"
 #include "kv/kvUtils/kvTypes.h"
+
+namespace kalvora {
+
+
+}  // namespace kalvora

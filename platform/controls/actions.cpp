@@ -4,6 +4,8 @@
 
 #include "platform/controls/application.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TBasicAction) {
   r.Event("OnExecute", &TBasicAction::OnExecute);
   r.Event("OnUpdate", &TBasicAction::OnUpdate);
@@ -323,3 +325,5 @@ void TControlActionLink::SetVisible(bool Value) {
 void TControlActionLink::SetOnExecute(const TNotifyEvent& Value) {
   if (IsOnExecuteLinked()) FControl->OnClick = Value;
 }
+
+}  // namespace kalvora

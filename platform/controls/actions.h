@@ -10,6 +10,8 @@
 #include "platform/controls/control.h"
 #include "platform/graphics/imagelist.h"
 
+namespace kalvora {
+
 class TBasicActionLink;
 class TCustomActionList;
 
@@ -207,3 +209,5 @@ public:
 protected:
   TControl* FControl;
 };
+
+}  // namespace kalvora

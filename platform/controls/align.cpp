@@ -14,6 +14,8 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 namespace {
 bool InsertBefore(const TControl* c1, const TControl* c2, TAlign align) {
   switch (align) {
@@ -50,7 +52,7 @@ TRect TWinControl::ClientRect() const {
 TPoint TWinControl::ClientOrigin() const {
   if (FHandle) {
     TPoint p(0, 0);
-    ::ClientToScreen(FHandle, &p);
+    kalvora::ClientToScreen(FHandle, &p);
     return p;
   }
   TRect in = ClientInsets();
@@ -235,3 +237,5 @@ bool TWinControl::CanAutoSize(int& NewWidth, int& NewHeight) {
   if (bottom > 0) NewHeight = bottom + padB + ncH;
   return true;
 }
+
+}  // namespace kalvora

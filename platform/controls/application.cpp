@@ -15,6 +15,8 @@
 #include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TApplication) {}
 
 // Lives for the whole program, as the windows it serves do.
@@ -365,7 +367,7 @@ void TApplication::ShowException(const std::exception& E) {
 }
 
 int TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags) {
-  return ::MessageBox(Text, Caption, Flags);
+  return kalvora::MessageBox(Text, Caption, Flags);
 }
 
 // ---- deferred destruction ----------------------------------------------------------------------
@@ -546,3 +548,5 @@ void TApplication::CancelHint() {
   if (FHintShowing && FHintWindow) FHintWindow->ReleaseHandle();
   FHintShowing = false;
 }
+
+}  // namespace kalvora

@@ -22,6 +22,8 @@
 #include "platform/core/component.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 class TCustomForm;
 class TControl;
 class TWinControl;
@@ -217,3 +219,5 @@ extern TApplication* Application;
 // A hidden window whose messages go to Method (timers and hand-overs use them).
 HWND AllocateHWnd(std::function<void(TMessage&)> Method);
 void DeallocateHWnd(HWND Wnd);
+
+}  // namespace kalvora

@@ -10,6 +10,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/text.h"
 
+namespace kalvora {
+
 namespace {
 // Hue 0..360, saturation and lightness 0..1.
 struct THsl {
@@ -338,3 +340,5 @@ bool TColorDialog::Execute() {
   OnClose(this);
   return ok;
 }
+
+}  // namespace kalvora

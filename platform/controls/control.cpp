@@ -13,6 +13,8 @@
 #include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 using namespace kvctl;
 
 KV_IMPLEMENT_CLASS(TControl) {
@@ -864,3 +866,5 @@ void SetCaptureControl(TControl* Control) {
   SetCapture(p->Handle());
   GCaptureControl = Control;
 }
+
+}  // namespace kalvora

@@ -23,6 +23,8 @@
 #include "platform/core/component.h"
 #include "platform/graphics/font.h"
 
+namespace kalvora {
+
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
@@ -331,3 +333,5 @@ void SetCaptureControl(TControl* Control);
 bool IsAccel(char32_t VK, const String& Str);
 // Whether the character is the accelerator of the caption (same rule; no '&' means none).
 String GetHotKey(const String& Caption);
+
+}  // namespace kalvora

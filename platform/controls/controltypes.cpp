@@ -4,6 +4,8 @@
 
 #include "platform/windows/input.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TMargins) {
   r.Prop("Left", &TMargins::Left, &TMargins::SetLeft, 3);
   r.Prop("Top", &TMargins::Top, &TMargins::SetTop, 3);
@@ -140,3 +142,5 @@ void TSizeConstraints::Constrain(int& Width, int& Height) const {
   Width = std::max(Width, FMinWidth);
   Height = std::max(Height, FMinHeight);
 }
+
+}  // namespace kalvora

@@ -7,6 +7,8 @@
 #include "platform/core/enums.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 KV_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 using TAlignSet = TSet<TAlign>;
 KV_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
@@ -132,3 +134,5 @@ private:
   void Set(int& field, int Value);
   int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
+
+}  // namespace kalvora

@@ -5,6 +5,8 @@
 
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TControlCanvas) {}
 KV_IMPLEMENT_CLASS(TGraphicControl) {}
 KV_IMPLEMENT_CLASS(TCustomControl) {}
@@ -136,3 +138,5 @@ void TCustomControl::PaintWindow(HDC DC) {
   TCanvasPaintScope scope(FCanvas.get(), DC);
   Paint();
 }
+
+}  // namespace kalvora

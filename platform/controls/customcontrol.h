@@ -11,6 +11,8 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/canvas.h"
 
+namespace kalvora {
+
 class TControlCanvas : public TCanvas {
   KV_CLASS(TControlCanvas, TCanvas)
 public:
@@ -63,3 +65,5 @@ protected:
 private:
   std::unique_ptr<TControlCanvas> FCanvas;
 };
+
+}  // namespace kalvora

@@ -11,6 +11,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/text.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TColorDialog) {
   r.Color("Color", &TColorDialog::Color, &TColorDialog::SetColor, clBlack);
   r.Event("OnShow", &TColorDialog::OnShow);
@@ -255,3 +257,5 @@ int MessageBox(const String& Text, const String& Caption, UINT Flags) {
     default: return IDCANCEL;
   }
 }
+
+}  // namespace kalvora

@@ -5,6 +5,8 @@
 // accelerator letter chooses it.
 #include "platform/controls/forms.h"
 
+namespace kalvora {
+
 KV_ENUM(TMsgDlgType, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)
 KV_ENUM(TMsgDlgBtn, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll,
         mbHelp, mbClose, mbTryAgain, mbContinue)
@@ -62,3 +64,5 @@ private:
 
 // The colours of the dialog's grid, row by row (8 columns, 6 rows).
 const std::vector<TColor>& ColorDialogPalette();
+
+}  // namespace kalvora

@@ -4,6 +4,8 @@
 
 #include "platform/graphics/text.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TPanel) {
   r.Prop("Alignment", &TPanel::Alignment, &TPanel::SetAlignment, taCenter);
   r.Prop("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner, bvNone);
@@ -108,3 +110,5 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
 void TPaintBox::Paint() {
   if (OnPaint) OnPaint(this);
 }
+
+}  // namespace kalvora

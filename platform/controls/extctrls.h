@@ -3,6 +3,8 @@
 // OnPaint draws.
 #include "platform/controls/customcontrol.h"
 
+namespace kalvora {
+
 KV_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
 
 class TPanel : public TCustomControl {
@@ -44,3 +46,5 @@ public:
 protected:
   void Paint() override;
 };
+
+}  // namespace kalvora

@@ -9,6 +9,8 @@
 #include "platform/windows/input.h"
 #include "platform/windows/messageloop.h"
 
+namespace kalvora {
+
 using namespace kvctl;
 
 KV_IMPLEMENT_CLASS(TCustomForm) {}
@@ -339,11 +341,11 @@ void TCustomForm::WMActivate(TMessage& Message) {
 void TCustomForm::SetWindowFocus() {
   if (!FHandle) return;
   if (FActiveControl && FActiveControl->CanFocus()) {
-    ::SetFocus(FActiveControl->Handle());
+    kalvora::SetFocus(FActiveControl->Handle());
     return;
   }
   HWND f = GetFocus();
-  if (f != FHandle && !(f && IsChild(FHandle, f))) ::SetFocus(FHandle);
+  if (f != FHandle && !(f && IsChild(FHandle, f))) kalvora::SetFocus(FHandle);
 }
 
 void TCustomForm::Activate() {
@@ -380,7 +382,7 @@ void TCustomForm::FocusControl(TWinControl* Control) {
     SetFocus();
     return;
   }
-  if (Control && !Control->Focused()) ::SetFocus(Control->Handle());
+  if (Control && !Control->Focused()) kalvora::SetFocus(Control->Handle());
 }
 
 void TCustomForm::SetFocus() {
@@ -402,7 +404,7 @@ void TCustomForm::DefocusControl(TControl* Control, bool Removing) {
     HWND f = GetFocus();
     auto* w = dynamic_cast<TWinControl*>(Control);
     bool focusInside = w && w->HandleAllocated() && f && (f == w->Handle() || IsChild(w->Handle(), f));
-    if (focusInside && FHandle && !Removing) ::SetFocus(FHandle);
+    if (focusInside && FHandle && !Removing) kalvora::SetFocus(FHandle);
   }
 }
 
@@ -627,3 +629,5 @@ void TCustomFrame::GetChildren(const TGetChildProc& Proc, TComponent* Root) cons
       if (!Components(i)->HasParent()) Proc(Components(i));
   inherited::GetChildren(Proc, Root);
 }
+
+}  // namespace kalvora

@@ -21,6 +21,8 @@
 
 #include "platform/controls/customcontrol.h"
 
+namespace kalvora {
+
 KV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 KV_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
 using TBorderIcons = TSet<TBorderIcon>;
@@ -172,3 +174,5 @@ class TFrame : public TCustomFrame {
 public:
   explicit TFrame(TComponent* AOwner) : TCustomFrame(AOwner) {}
 };
+
+}  // namespace kalvora

@@ -6,6 +6,8 @@
 #include "platform/graphics/text.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(THintWindow) {}
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -80,3 +82,5 @@ void THintWindow::Paint() {
   String text = Caption();
   c->TextRect(r, text, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
 }
+
+}  // namespace kalvora

@@ -3,6 +3,8 @@
 // the activation or the focus.
 #include "platform/controls/customcontrol.h"
 
+namespace kalvora {
+
 class THintWindow : public TCustomControl {
   KV_CLASS(THintWindow, TCustomControl)
 public:
@@ -22,3 +24,5 @@ protected:
 private:
   bool FShowing = false;
 };
+
+}  // namespace kalvora

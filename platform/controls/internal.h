@@ -2,6 +2,8 @@
 // Internal links between the parts of the controls layer. Not for users of the layer.
 #include <exception>
 
+namespace kalvora {
+
 class TObject;
 class TControl;
 class TComponent;
@@ -41,3 +43,5 @@ void UpdateMouseControl();
 // The window of Parent lost the mouse capture: a windowless child no longer holds it.
 void CaptureLost(TControl* Parent);
 }  // namespace kvctl
+
+}  // namespace kalvora

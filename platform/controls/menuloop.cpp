@@ -15,6 +15,8 @@
 #include "platform/windows/paint.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 namespace {
 constexpr const char* kMenuClass = "TPopupMenuWindow";
 constexpr UINT_PTR kOpenTimer = 1;
@@ -96,7 +98,7 @@ public:
     // menu's own window takes them.
     if (!GetFocus()) {
       FTookFocus = true;
-      ::SetFocus(FLevels.front()->Wnd);
+      kalvora::SetFocus(FLevels.front()->Wnd);
     }
     Application->ModalStarted();
     try {
@@ -152,7 +154,7 @@ private:
       ReleaseCapture();
       FSettingCapture = false;
     }
-    if (FTookFocus && Owns(GetFocus())) ::SetFocus(nullptr);
+    if (FTookFocus && Owns(GetFocus())) kalvora::SetFocus(nullptr);
     while (!FLevels.empty()) CloseLevel();
     SwallowPendingReleases();
     // The loop may be waiting for a message: one wakes it to see that the menu is done.
@@ -527,3 +529,5 @@ bool IsMenuTracking() { return GTracker != nullptr; }
 void EndMenuTracking() {
   if (GTracker) GTracker->Cancel();
 }
+
+}  // namespace kalvora

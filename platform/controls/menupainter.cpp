@@ -5,6 +5,8 @@
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/text.h"
 
+namespace kalvora {
+
 namespace {
 std::unique_ptr<TMenuPainter>& PainterSlot() {
   static std::unique_ptr<TMenuPainter> p;
@@ -139,3 +141,5 @@ void TStandardMenuPainter::DrawItem(TCanvas* Canvas, const TRect& Row, const TMe
   }
   if (Entry.HasSubmenu) DrawArrow(Canvas, TRect(Row.Right - ArrowWidth, Row.Top, Row.Right, Row.Bottom), fg);
 }
+
+}  // namespace kalvora

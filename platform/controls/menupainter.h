@@ -7,6 +7,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 
+namespace kalvora {
+
 // One row of a pop-up menu as the painter sees it.
 struct TMenuEntry {
   String Caption;          // "&" marks the accelerator
@@ -60,3 +62,5 @@ public:
 private:
   TFont FFont;
 };
+
+}  // namespace kalvora

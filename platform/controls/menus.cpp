@@ -9,6 +9,8 @@
 #include "platform/windows/messageloop.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 using namespace kvctl;
 
 KV_IMPLEMENT_CLASS(TMenuItem) {
@@ -526,3 +528,5 @@ UINT_PTR TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int Reserved, HWND
   if (!(Flags & TPM_NONOTIFY) && Owner) PostMessage(Owner, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), 0), 0);
   return 1;
 }
+
+}  // namespace kalvora

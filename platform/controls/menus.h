@@ -17,6 +17,8 @@
 #include "platform/core/component.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 class TMenu;
 class TControl;
 
@@ -204,3 +206,5 @@ bool TrackMenu(const TMenuSource& Menu, TPoint At, UINT Flags, intptr_t* Chosen)
 bool IsMenuTracking();
 // Closes the open pop-up menu without a choice (from a timer, say).
 void EndMenuTracking();
+
+}  // namespace kalvora

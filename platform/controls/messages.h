@@ -13,6 +13,8 @@
 #include "platform/windows/messages.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 class TControl;
 
 constexpr UINT CM_BASE = 0xB000;
@@ -162,3 +164,5 @@ enum : int {
   IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
   IDCLOSE = 8, IDHELP = 9, IDTRYAGAIN = 10, IDCONTINUE = 11
 };
+
+}  // namespace kalvora

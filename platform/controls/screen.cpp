@@ -6,6 +6,8 @@
 #include "platform/windows/input.h"
 #include "platform/windows/messageloop.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TScreen) {}
 
 // Lives for the whole program: forms register with it as long as any exists.
@@ -74,13 +76,13 @@ DWORD DefaultFlag(TMonitorDefaultTo d) {
 }  // namespace
 
 TMonitor* TScreen::MonitorFromWindow(HWND Handle, TMonitorDefaultTo Default) const {
-  return FindMonitor(::MonitorFromWindow(Handle, DefaultFlag(Default)));
+  return FindMonitor(kalvora::MonitorFromWindow(Handle, DefaultFlag(Default)));
 }
 TMonitor* TScreen::MonitorFromPoint(TPoint Point, TMonitorDefaultTo Default) const {
-  return FindMonitor(::MonitorFromPoint(Point, DefaultFlag(Default)));
+  return FindMonitor(kalvora::MonitorFromPoint(Point, DefaultFlag(Default)));
 }
 TMonitor* TScreen::MonitorFromRect(const TRect& Rect, TMonitorDefaultTo Default) const {
-  return FindMonitor(::MonitorFromRect(Rect, DefaultFlag(Default)));
+  return FindMonitor(kalvora::MonitorFromRect(Rect, DefaultFlag(Default)));
 }
 
 int TScreen::Width() const {
@@ -136,7 +138,7 @@ void TScreen::SetCursor(TCursor Value) {
   if (FCursor == Value) return;
   FCursor = Value;
   if (Value != crDefault) {
-    ::SetCursor(Cursors(Value));
+    kalvora::SetCursor(Cursors(Value));
     return;
   }
   // Back to the controls' own cursors: ask the window under the pointer.
@@ -181,3 +183,5 @@ void TScreen::SetCursors(TCursor Index, HCURSOR Handle) {
   if (Handle) FCustomCursors[Index] = Handle;
   else FCustomCursors.erase(Index);
 }
+
+}  // namespace kalvora

@@ -9,6 +9,8 @@
 #include "platform/core/component.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 class TCustomForm;
 class TWinControl;
 
@@ -87,3 +89,5 @@ private:
 };
 
 extern TScreen* Screen;
+
+}  // namespace kalvora

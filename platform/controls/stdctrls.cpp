@@ -4,6 +4,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/text.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TButton) {
   r.Prop("Default", &TButton::Default, &TButton::SetDefault, false);
   r.Prop("Cancel", &TButton::Cancel, &TButton::SetCancel, false);
@@ -321,3 +323,5 @@ void TLabel::Paint() {
   }
   c->TextRect(r, text, flags);
 }
+
+}  // namespace kalvora

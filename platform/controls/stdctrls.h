@@ -7,6 +7,8 @@
 // TLabel is windowless; its accelerator moves the focus to FocusControl.
 #include "platform/controls/customcontrol.h"
 
+namespace kalvora {
+
 class TButton : public TCustomControl {
   KV_CLASS(TButton, TCustomControl)
 public:
@@ -84,3 +86,5 @@ private:
   bool FTransparent = false;
   TWinControl* FFocusControl = nullptr;
 };
+
+}  // namespace kalvora

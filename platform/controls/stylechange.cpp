@@ -10,6 +10,8 @@
 #include "platform/controls/internal.h"
 #include "platform/themes/stylemanager.h"
 
+namespace kalvora {
+
 namespace {
 struct TLiveControls {
   std::unordered_set<TControl*> Controls;
@@ -42,3 +44,5 @@ void ControlCreated(TControl* Control) {
 
 void ControlGone(TControl* Control) { Live().Controls.erase(Control); }
 }  // namespace kvctl
+
+}  // namespace kalvora

@@ -10,6 +10,8 @@
 #include "platform/windows/messageloop.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 namespace {
 struct TSyncEntry {
   TThreadMethod Method;
@@ -240,3 +242,5 @@ void TThread::RemoveQueuedEvents(const void* Owner) {
 }
 
 TThread* TThread::CurrentThread() { return GCurrentThread; }
+
+}  // namespace kalvora

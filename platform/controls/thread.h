@@ -23,6 +23,8 @@
 
 #include "platform/core/classes.h"
 
+namespace kalvora {
+
 using TThreadMethod = std::function<void()>;
 
 class TThread : public TObject {
@@ -83,3 +85,5 @@ private:
 bool CheckSynchronize(int Timeout = 0);
 // Number of hand-overs waiting (for tests).
 int PendingSynchronizeCount();
+
+}  // namespace kalvora

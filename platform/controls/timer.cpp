@@ -8,6 +8,8 @@
 #include "platform/windows/messageloop.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TTimer) {
   r.Prop("Enabled", &TTimer::Enabled, &TTimer::SetEnabled, true);
   r.Prop("Interval", &TTimer::Interval, &TTimer::SetInterval, 1000u);
@@ -77,3 +79,5 @@ void TTimer::Timer() {
   kvctl::TBusyScope busy(this);
   handler(this);
 }
+
+}  // namespace kalvora

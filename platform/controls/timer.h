@@ -9,6 +9,8 @@
 #include "platform/core/events.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 class TTimer : public TComponent {
   KV_CLASS(TTimer, TComponent)
 public:
@@ -37,3 +39,5 @@ private:
   unsigned FInterval = 1000;
   int FTicks = 0;
 };
+
+}  // namespace kalvora

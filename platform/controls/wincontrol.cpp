@@ -11,6 +11,8 @@
 #include "platform/windows/input.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 using namespace kvctl;
 
 KV_IMPLEMENT_CLASS(TWinControl) {
@@ -264,7 +266,7 @@ void TWinControl::CMRecreateWnd(TMessage&) {
   DestroyHandle();
   FControlState.Exclude(csRecreating);
   UpdateShowing();
-  if (focused && focusedAlive && focused->HandleAllocated()) ::SetFocus(focused->Handle());
+  if (focused && focusedAlive && focused->HandleAllocated()) kalvora::SetFocus(focused->Handle());
   if (form) form->FRecreating = false;
 }
 
@@ -273,7 +275,7 @@ void TWinControl::SetParentWindow(HWND Value) {
   FParentWindow = Value;
   if (FParent) return;
   if (FHandle) {
-    if (Value) ::SetParent(FHandle, Value);
+    if (Value) kalvora::SetParent(FHandle, Value);
     else DestroyHandle();
   } else if (Value && FVisible) {
     CreateHandle();
@@ -531,7 +533,7 @@ void TWinControl::WMSetCursor(TMessage& Message) {
       cursor = (c && c->Cursor() != crDefault) ? c->Cursor() : Cursor();
     }
     if (cursor != crDefault && Screen) {
-      ::SetCursor(Screen->Cursors(cursor));
+      kalvora::SetCursor(Screen->Cursors(cursor));
       Message.Result = 1;
       return;
     }
@@ -575,7 +577,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (w->FHandle) {
       if (FHandle) {
-        ::SetParent(w->FHandle, FHandle);
+        kalvora::SetParent(w->FHandle, FHandle);
         SetWindowPos(w->FHandle, nullptr, w->FLeft, w->FTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       } else {
         w->DestroyHandle();
@@ -729,3 +731,5 @@ TControl* FindControlAtPoint(TPoint ScreenPos, bool AllowDisabled) {
   if (TControl* c = w->ControlAtPos(w->ScreenToClient(ScreenPos), AllowDisabled)) return c;
   return w;
 }
+
+}  // namespace kalvora

@@ -20,6 +20,10 @@
 #include "platform/themes/stylehooks.h"
 #include "platform/windows/window.h"
 
+#include "platform/core/xmacros_suspend.h"
+
+namespace kalvora {
+
 using TKeyEvent = TEvent<TObject*, WORD&, TShiftState>;
 using TKeyPressEvent = TEvent<TObject*, char32_t&>;
 
@@ -252,3 +256,7 @@ TWinControl* FindControl(HWND Handle);
 TWinControl* FindWinControlAtPoint(TPoint ScreenPos);
 // The control under a screen point, windowless ones included (AllowDisabled: disabled too).
 TControl* FindControlAtPoint(TPoint ScreenPos, bool AllowDisabled);
+
+}  // namespace kalvora
+
+#include "platform/core/xmacros_restore.h"

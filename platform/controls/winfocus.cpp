@@ -13,6 +13,8 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/windows/input.h"
 
+namespace kalvora {
+
 // ---- tab order ------------------------------------------------------------------------------
 
 int TWinControl::TabOrder() const {
@@ -120,7 +122,7 @@ void TWinControl::SetFocus() {
     return;
   }
   if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
-  ::SetFocus(Handle());
+  kalvora::SetFocus(Handle());
 }
 
 void TWinControl::WMSetFocus(TMessage& Message) { DefaultHandler(Message); }
@@ -263,3 +265,5 @@ void TWinControl::CNSysChar(TMessage& Message) {
 
 void TWinControl::CMDialogKey(TMessage& Message) { Broadcast(Message); }
 void TWinControl::CMDialogChar(TMessage& Message) { Broadcast(Message); }
+
+}  // namespace kalvora

@@ -9,6 +9,8 @@
 #include "platform/graphics/dc.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 namespace {
 // EndPaint on every way out of a paint that began one.
 class TPaintScope {
@@ -189,3 +191,5 @@ void TWinControl::Repaint() {
   Invalidate();
   Update();
 }
+
+}  // namespace kalvora

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+namespace kalvora {
+
 namespace {
 struct ClassRegistry {
   std::mutex lock;
@@ -344,3 +346,5 @@ void SetPropText(TObject* object, std::string_view path, const String& text) {
   }
   p.Set(t, ParsePropValue(p, text));
 }
+
+}  // namespace kalvora

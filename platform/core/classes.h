@@ -36,6 +36,10 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/object.h"
 
+#include "platform/core/xmacros_suspend.h"
+
+namespace kalvora {
+
 KV_ENUM(TTypeKind, tkInteger, tkFloat, tkBool, tkEnum, tkSet, tkString, tkColor, tkClass,
         tkComponent, tkMethod)
 
@@ -390,17 +394,19 @@ private:
 };
 
 #define KV_IMPLEMENT_CLASS(Cls)                                                               \
-  static void Cls##_RegisterProperties(TClassRegistrar<Cls>& r);                             \
-  const TClassInfo& Cls::StaticClass() {                                                      \
-    static const TClassInfo info(#Cls, &Cls::inherited::StaticClass(),                       \
-                                 TClassInfo::FactoryFor<Cls>(), [](TClassInfo& ci) {          \
-                                   TClassRegistrar<Cls> reg(ci);                              \
-                                   Cls##_RegisterProperties(reg);                             \
-                                 });                                                          \
+  static void Cls##_RegisterProperties(::kalvora::TClassRegistrar<Cls>& r);                  \
+  const ::kalvora::TClassInfo& Cls::StaticClass() {                                           \
+    static const ::kalvora::TClassInfo info(                                                  \
+        #Cls, &Cls::inherited::StaticClass(), ::kalvora::TClassInfo::FactoryFor<Cls>(),       \
+        [](::kalvora::TClassInfo& ci) {                                                       \
+          ::kalvora::TClassRegistrar<Cls> reg(ci);                                            \
+          Cls##_RegisterProperties(reg);                                                      \
+        });                                                                                   \
     return info;                                                                              \
   }                                                                                           \
-  [[maybe_unused]] static const bool Cls##_Registered = (RegisterClass(Cls::StaticClass()), true); \
-  static void Cls##_RegisterProperties([[maybe_unused]] TClassRegistrar<Cls>& r)
+  [[maybe_unused]] static const bool Cls##_Registered =                                       \
+      (::kalvora::RegisterClass(Cls::StaticClass()), true);                                   \
+  static void Cls##_RegisterProperties([[maybe_unused]] ::kalvora::TClassRegistrar<Cls>& r)
 
 // ---- reading and writing properties by name ----
 
@@ -420,3 +426,7 @@ void SetPropText(TObject* object, std::string_view path, const String& text);
 // Parses a text for a property of the given description (no component or event lookup).
 TValue ParsePropValue(const TPropInfo& prop, const String& text);
 String FormatPropValue(const TPropInfo& prop, const TValue& value);
+
+}  // namespace kalvora
+
+#include "platform/core/xmacros_restore.h"

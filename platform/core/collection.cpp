@@ -5,6 +5,8 @@
 #include "platform/core/classes.h"
 #include "platform/core/exceptions.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TCollectionItem) {}
 KV_IMPLEMENT_CLASS(TCollection) {}
 
@@ -185,3 +187,5 @@ void TCollection::RemoveItem(TCollectionItem* Item) {
   Item->FCollection = nullptr;
   Changed();
 }
+
+}  // namespace kalvora

@@ -12,6 +12,8 @@
 #include "platform/core/enums.h"
 #include "platform/core/object.h"
 
+namespace kalvora {
+
 class TCollection;
 
 KV_ENUM(TCollectionNotification, cnAdded, cnExtracting, cnDeleting)
@@ -101,3 +103,5 @@ public:
   Item* Add() { return static_cast<Item*>(TCollection::Add()); }
   Item* Insert(int Index) { return static_cast<Item*>(TCollection::Insert(Index)); }
 };
+
+}  // namespace kalvora

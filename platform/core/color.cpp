@@ -4,6 +4,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 namespace {
 TSystemColorTable MakeDefault() {
   TSystemColorTable t{};
@@ -116,3 +118,5 @@ TColor StringToColor(const std::string& text) {
     throw EConvertError("'" + text + "' is not a valid colour");
   return MakeTColor(static_cast<uint32_t>(v));
 }
+
+}  // namespace kalvora

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace kalvora {
+
 using TColor = int32_t;
 
 constexpr TColor MakeTColor(uint32_t v) { return static_cast<TColor>(v); }
@@ -110,3 +112,5 @@ std::optional<TColor> IdentToColor(const std::string& ident);
 std::string ColorToString(TColor color);
 // Accepts a colour name, decimal or $hex; raises EConvertError otherwise.
 TColor StringToColor(const std::string& text);
+
+}  // namespace kalvora

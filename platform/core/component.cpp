@@ -5,6 +5,8 @@
 #include "platform/core/classes.h"
 #include "platform/core/exceptions.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TComponent) {
   r.Prop("Name", &TComponent::Name, &TComponent::SetName);
   r.Prop("Tag", &TComponent::Tag, &TComponent::SetTag, intptr_t{0});
@@ -206,3 +208,5 @@ void TComponent::Destroying() {
   FComponentState.Include(csDestroying);
   for (TComponent* c : FComponents) c->Destroying();
 }
+
+}  // namespace kalvora

@@ -12,6 +12,8 @@
 #include "platform/core/enums.h"
 #include "platform/core/object.h"
 
+namespace kalvora {
+
 KV_ENUM(TComponentStateFlag, csLoading, csReading, csWriting, csDestroying, csDesigning,
         csAncestor, csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance)
 using TComponentState = TSet<TComponentStateFlag>;
@@ -98,3 +100,5 @@ private:
 };
 
 bool IsValidIdent(const String& s);
+
+}  // namespace kalvora

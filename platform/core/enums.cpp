@@ -2,6 +2,8 @@
 
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 TEnumInfo::TEnumInfo(const char* typeName, const char* names) : typeName_(typeName) {
   for (const String& part : SplitString(names, ',')) {
     String n = Trim(part);
@@ -22,3 +24,5 @@ int TEnumInfo::IndexOf(const std::string& name) const {
     if (SameText(names_[i], name)) return static_cast<int>(i);
   return -1;
 }
+
+}  // namespace kalvora

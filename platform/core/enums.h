@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace kalvora {
+
 class TEnumInfo {
 public:
   // `names` is the stringised list of enumerators: "a, b, c".
@@ -39,11 +41,11 @@ constexpr size_t CountEnumNames(const char* s) {
 }
 
 #define KV_ENUM_INFO(Type, ...)                                              \
-  inline const TEnumInfo& EnumInfoOf(Type*) {                               \
-    static const TEnumInfo info(#Type, #__VA_ARGS__);                       \
+  inline const ::kalvora::TEnumInfo& EnumInfoOf(Type*) {                    \
+    static const ::kalvora::TEnumInfo info(#Type, #__VA_ARGS__);            \
     return info;                                                            \
   }                                                                         \
-  constexpr size_t EnumCountOf(Type*) { return CountEnumNames(#__VA_ARGS__); }
+  constexpr size_t EnumCountOf(Type*) { return ::kalvora::CountEnumNames(#__VA_ARGS__); }
 
 #define KV_ENUM(Type, ...)          \
   enum Type : uint8_t { __VA_ARGS__ }; \
@@ -123,3 +125,5 @@ std::string SetToString(TSet<E> s) {
   }
   return r + "]";
 }
+
+}  // namespace kalvora

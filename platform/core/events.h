@@ -8,6 +8,8 @@
 #include <functional>
 #include <utility>
 
+namespace kalvora {
+
 class TObject;
 
 namespace detail {
@@ -72,3 +74,5 @@ bool Assigned(const TEvent<Args...>& e) {
 }
 
 using TNotifyEvent = TEvent<TObject*>;
+
+}  // namespace kalvora

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kalvora {
+
 class Exception : public std::runtime_error {
 public:
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
@@ -23,3 +25,5 @@ KV_DECLARE_EXCEPTION(EInvalidOperation, Exception); // operation not allowed in 
 KV_DECLARE_EXCEPTION(EInvalidArgument, Exception);  // an argument outside its domain
 KV_DECLARE_EXCEPTION(EReadError, Exception);        // a form description or file cannot be read
 KV_DECLARE_EXCEPTION(EOutOfResources, Exception);   // allocation of a system resource failed
+
+}  // namespace kalvora

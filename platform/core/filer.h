@@ -10,6 +10,8 @@
 #include "platform/core/enums.h"
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 KV_ENUM(TValueType, vaNull, vaList, vaInt, vaExtended, vaString, vaIdent, vaFalse, vaTrue,
         vaBinary, vaSet, vaNil, vaCollection)
 
@@ -53,3 +55,5 @@ public:
   // Announces a stored value `Name`; HasData says whether the writer should store it now.
   virtual void DefineProperty(const String& Name, TReaderProc ReadData, TWriterProc WriteData, bool HasData) = 0;
 };
+
+}  // namespace kalvora

@@ -1,5 +1,7 @@
 #include "platform/core/geometry.h"
 
+namespace kalvora {
+
 bool SubtractRect(TRect& dst, const TRect& a, const TRect& b) {
   dst = a;
   if (!a.IntersectsWith(b)) return !dst.IsEmpty();
@@ -18,3 +20,5 @@ bool SubtractRect(TRect& dst, const TRect& a, const TRect& b) {
   }
   return !dst.IsEmpty();
 }
+
+}  // namespace kalvora

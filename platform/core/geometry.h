@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace kalvora {
+
 struct TPoint {
   int X = 0, Y = 0;
   constexpr TPoint() = default;
@@ -80,3 +82,5 @@ constexpr bool UnionRect(TRect& dst, const TRect& a, const TRect& b) {
 }
 // a minus b when the result is a rectangle; otherwise a unchanged. Returns non-empty.
 bool SubtractRect(TRect& dst, const TRect& a, const TRect& b);
+
+}  // namespace kalvora

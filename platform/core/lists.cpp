@@ -7,6 +7,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/filer.h"
 
+namespace kalvora {
+
 namespace {
 [[noreturn]] void ListIndexError(int index) {
   throw EListError("List index out of bounds (" + IntToStr(index) + ")");
@@ -559,3 +561,5 @@ void TStringList::SetCaseSensitive(bool Value) {
   FCaseSensitive = Value;
   if (FSorted) Sort();
 }
+
+}  // namespace kalvora

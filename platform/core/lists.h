@@ -7,6 +7,8 @@
 #include "platform/core/events.h"
 #include "platform/core/object.h"
 
+namespace kalvora {
+
 class TList {
 public:
   using TListSortCompare = std::function<int(void*, void*)>;
@@ -162,3 +164,5 @@ private:
   bool FOwnsObjects = false;
   TDuplicates FDuplicates = dupIgnore;
 };
+
+}  // namespace kalvora

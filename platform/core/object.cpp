@@ -3,6 +3,8 @@
 #include "platform/core/classes.h"
 #include "platform/core/exceptions.h"
 
+namespace kalvora {
+
 const TClassInfo& TObject::StaticClass() {
   static const TClassInfo info("TObject", nullptr, nullptr, nullptr);
   return info;
@@ -40,3 +42,5 @@ String TPersistent::GetNamePath() const {
   }
   return ClassName();
 }
+
+}  // namespace kalvora

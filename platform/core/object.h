@@ -12,14 +12,16 @@
 
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 class TClassInfo;
 class TFiler;
 
 #define KV_CLASS(Cls, Base)                                              \
 public:                                                                  \
   using inherited = Base;                                                \
-  static const TClassInfo& StaticClass();                                \
-  const TClassInfo& ClassType() const override { return Cls::StaticClass(); } \
+  static const ::kalvora::TClassInfo& StaticClass();                     \
+  const ::kalvora::TClassInfo& ClassType() const override { return Cls::StaticClass(); } \
                                                                          \
 private:
 
@@ -91,3 +93,5 @@ protected:
   virtual void AssignTo(TPersistent* Dest) const;
   [[noreturn]] void AssignError(const TPersistent* Source) const;
 };
+
+}  // namespace kalvora

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kalvora {
+
 TRegion::TRegion(const TRect& r) {
   if (!r.IsEmpty()) rects_.push_back(r);
 }
@@ -149,3 +151,5 @@ void TRegion::Combine(const TRegion& other, Op op) {
   }
   rects_ = std::move(out);
 }
+
+}  // namespace kalvora

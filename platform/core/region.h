@@ -6,6 +6,8 @@
 
 #include "platform/core/geometry.h"
 
+namespace kalvora {
+
 class TRegion {
 public:
   TRegion() = default;
@@ -36,3 +38,5 @@ private:
   void Combine(const TRegion& other, Op op);
   std::vector<TRect> rects_;
 };
+
+}  // namespace kalvora

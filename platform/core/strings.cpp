@@ -9,6 +9,8 @@
 
 #include "platform/core/exceptions.h"
 
+namespace kalvora {
+
 namespace utf8 {
 
 namespace {
@@ -327,3 +329,5 @@ String Format(const char* format, ...) {
   va_end(args);
   return r;
 }
+
+}  // namespace kalvora

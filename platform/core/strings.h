@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kalvora {
+
 using String = std::string;
 
 namespace utf8 {
@@ -57,3 +59,5 @@ std::vector<String> SplitString(std::string_view s, char separator);
 
 // printf-style formatting into a String ("Rename to %s failed").
 String Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace kalvora

@@ -7,6 +7,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/png.h"
 
+namespace kalvora {
+
 // ---- TGraphic ----
 
 KV_IMPLEMENT_CLASS(TGraphic) {
@@ -223,3 +225,5 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R, uint8_t Opacity) const {
   DeleteDC(src);
   if (tmp) DeleteObject(tmp);
 }
+
+}  // namespace kalvora

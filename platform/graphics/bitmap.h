@@ -17,6 +17,8 @@
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/objects.h"
 
+namespace kalvora {
+
 KV_ENUM(TPixelFormat, pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom)
 KV_ENUM(TAlphaFormat, afIgnored, afDefined, afPremultiplied)
 KV_ENUM(TTransparentMode, tmAuto, tmFixed)
@@ -78,3 +80,5 @@ private:
 // Multiplies (or divides) the colour channels of every pixel by its alpha.
 void PremultiplySurface(TSurface& s);
 void UnpremultiplySurface(TSurface& s);
+
+}  // namespace kalvora

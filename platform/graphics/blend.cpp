@@ -8,6 +8,8 @@
 #include "platform/graphics/blit.h"
 #include "platform/graphics/raster.h"
 
+namespace kalvora {
+
 namespace {
 enum class TFilter { Nearest, Smooth };
 
@@ -182,3 +184,5 @@ bool TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy
   ds.MarkDirtyForCairo();
   return true;
 }
+
+}  // namespace kalvora

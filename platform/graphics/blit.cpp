@@ -5,6 +5,8 @@
 #include "platform/graphics/dc.h"
 #include "platform/graphics/raster.h"
 
+namespace kalvora {
+
 namespace {
 bool IsPatternOnly(uint32_t rop) {
   return rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS;
@@ -80,3 +82,5 @@ bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, uint32
   }
   return true;
 }
+
+}  // namespace kalvora

@@ -2,6 +2,8 @@
 // Scaled copies and alpha blending between device contexts, through pixman.
 #include "platform/graphics/dc.h"
 
+namespace kalvora {
+
 // Copies the source block (sx, sy, sw, sh) onto (x, y, w, h), scaling as needed; a negative
 // width or height on one side mirrors. COLORONCOLOR, BLACKONWHITE and WHITEONBLACK sample the
 // nearest pixel; HALFTONE filters (bilinear when enlarging, box average when shrinking).
@@ -28,3 +30,5 @@ bool AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
 // Copies the source block, leaving out the pixels of one colour (alpha ignored in the test).
 bool TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                     COLORREF transparent);
+
+}  // namespace kalvora

@@ -5,6 +5,8 @@
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/text.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TCanvas) {
   r.Prop("Pen", &TCanvas::Pen, &TCanvas::SetPen);
   r.Prop("Brush", &TCanvas::Brush, &TCanvas::SetBrush);
@@ -146,7 +148,7 @@ void TCanvas::MoveTo(int X, int Y) {
 void TCanvas::LineTo(int X, int Y) {
   if (HDC dc = RequirePen()) {
     Changing();
-    ::LineTo(dc, X, Y);
+    kalvora::LineTo(dc, X, Y);
     Changed();
   }
 }
@@ -154,7 +156,7 @@ void TCanvas::LineTo(int X, int Y) {
 void TCanvas::Polyline(const std::vector<TPoint>& Points) {
   if (HDC dc = RequirePen()) {
     Changing();
-    ::Polyline(dc, Points.data(), static_cast<int>(Points.size()));
+    kalvora::Polyline(dc, Points.data(), static_cast<int>(Points.size()));
     Changed();
   }
 }
@@ -163,7 +165,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& Points) {
   RequirePen();
   if (HDC dc = RequireBrush()) {
     Changing();
-    ::Polygon(dc, Points.data(), static_cast<int>(Points.size()));
+    kalvora::Polygon(dc, Points.data(), static_cast<int>(Points.size()));
     Changed();
   }
 }
@@ -172,7 +174,7 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   RequirePen();
   if (HDC dc = RequireBrush()) {
     Changing();
-    ::Rectangle(dc, X1, Y1, X2, Y2);
+    kalvora::Rectangle(dc, X1, Y1, X2, Y2);
     Changed();
   }
 }
@@ -181,7 +183,7 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
   RequirePen();
   if (HDC dc = RequireBrush()) {
     Changing();
-    ::RoundRect(dc, X1, Y1, X2, Y2, X3, Y3);
+    kalvora::RoundRect(dc, X1, Y1, X2, Y2, X3, Y3);
     Changed();
   }
 }
@@ -190,7 +192,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   RequirePen();
   if (HDC dc = RequireBrush()) {
     Changing();
-    ::Ellipse(dc, X1, Y1, X2, Y2);
+    kalvora::Ellipse(dc, X1, Y1, X2, Y2);
     Changed();
   }
 }
@@ -198,7 +200,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
 void TCanvas::FillRect(const TRect& R) {
   if (HDC dc = RequireBrush()) {
     Changing();
-    ::FillRect(dc, R, FBrush->Handle());
+    kalvora::FillRect(dc, R, FBrush->Handle());
     Changed();
   }
 }
@@ -206,7 +208,7 @@ void TCanvas::FillRect(const TRect& R) {
 void TCanvas::FrameRect(const TRect& R) {
   if (HDC dc = RequireBrush()) {
     Changing();
-    ::FrameRect(dc, R, FBrush->Handle());
+    kalvora::FrameRect(dc, R, FBrush->Handle());
     Changed();
   }
 }
@@ -214,7 +216,7 @@ void TCanvas::FrameRect(const TRect& R) {
 void TCanvas::DrawFocusRect(const TRect& R) {
   if (HDC dc = RequireBrush()) {
     Changing();
-    ::DrawFocusRect(dc, R);
+    kalvora::DrawFocusRect(dc, R);
     Changed();
   }
 }
@@ -223,7 +225,7 @@ void TCanvas::TextOut(int X, int Y, const String& Text) {
   RequireBrush();
   if (HDC dc = RequireFont()) {
     Changing();
-    ::ExtTextOut(dc, X, Y, 0, nullptr, Text);
+    kalvora::ExtTextOut(dc, X, Y, 0, nullptr, Text);
     MoveToEx(dc, X + TextWidth(Text), Y, nullptr);
     Changed();
   }
@@ -234,7 +236,7 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const String& Text) {
   if (HDC dc = RequireFont()) {
     Changing();
     unsigned options = ETO_CLIPPED | (FBrush->Style() != bsClear ? ETO_OPAQUE : 0u);
-    ::ExtTextOut(dc, X, Y, options, &R, Text);
+    kalvora::ExtTextOut(dc, X, Y, options, &R, Text);
     Changed();
   }
 }
@@ -245,7 +247,7 @@ void TCanvas::TextRect(TRect& R, String& Text, unsigned Flags) {
   RequireBrush();
   if (HDC dc = RequireFont()) {
     Changing();
-    ::DrawText(dc, Text, R, Flags);
+    kalvora::DrawText(dc, Text, R, Flags);
     Changed();
   }
 }
@@ -311,3 +313,5 @@ void TBitmapCanvas::CreateHandle() {
   }
   SetHandle(FOwnDC);
 }
+
+}  // namespace kalvora

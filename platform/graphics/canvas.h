@@ -13,6 +13,8 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/penbrush.h"
 
+namespace kalvora {
+
 class TGraphic;
 
 KV_ENUM(TTextFormats_, tfBottom, tfCalcRect, tfCenter, tfEditControl, tfEndEllipsis, tfPathEllipsis,
@@ -136,3 +138,5 @@ private:
   TBitmap* FBitmap;
   HDC FOwnDC = nullptr;
 };
+
+}  // namespace kalvora

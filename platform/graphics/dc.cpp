@@ -6,6 +6,8 @@
 
 #include "platform/graphics/raster.h"
 
+namespace kalvora {
+
 namespace {
 // Live device contexts, so that DeleteDC refuses a stale or foreign pointer.
 struct TLiveDCs {
@@ -501,3 +503,5 @@ bool PatBlt(HDC dc, int x, int y, int w, int h, uint32_t rop) {
   }
   return true;
 }
+
+}  // namespace kalvora

@@ -22,6 +22,8 @@
 #include "platform/graphics/objects.h"
 #include "platform/graphics/surface.h"
 
+namespace kalvora {
+
 // State saved by SaveDC.
 struct TDCState {
   std::shared_ptr<TGdiPen> Pen;
@@ -213,3 +215,5 @@ bool PatBlt(HDC dc, int x, int y, int w, int h, uint32_t rop);
 // Copies a block between device contexts (or within one: overlapping blocks are handled).
 // Pixels outside the source surface are not copied.
 bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, uint32_t rop);
+
+}  // namespace kalvora

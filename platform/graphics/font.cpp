@@ -5,6 +5,12 @@
 
 #include "platform/graphics/textfont.h"
 
+namespace kalvora {
+
+// The text engine (fonts resolved through Pango, laid-out text and its cache) is internal to
+// this layer.
+using namespace textengine;
+
 KV_IMPLEMENT_CLASS(TGraphicsObject) { r.Event("OnChange", &TGraphicsObject::OnChange); }
 
 void TGraphicsObject::Changed() { OnChange(this); }
@@ -157,3 +163,5 @@ String TFont::ResolvedName() const {
   LOGFONT lf = LogFont();
   return ResolveFontFamily(FName, lf.lfPitchAndFamily);
 }
+
+}  // namespace kalvora

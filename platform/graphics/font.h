@@ -8,6 +8,8 @@
 #include "platform/graphics/gobject.h"
 #include "platform/graphics/objects.h"
 
+namespace kalvora {
+
 KV_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = TSet<TFontStyle>;
 KV_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
@@ -69,3 +71,5 @@ private:
   TFontQuality FQuality = fqDefault;
   mutable HFONT FHandle = nullptr;
 };
+
+}  // namespace kalvora

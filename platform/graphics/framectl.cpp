@@ -5,6 +5,8 @@
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/raster.h"
 
+namespace kalvora {
+
 namespace {
 // Draws in logical coordinates with one-off colours.
 class TClassicPainter {
@@ -327,3 +329,5 @@ bool DrawFrameControl(HDC dc, TRect& r, unsigned type, unsigned state) {
     default: return false;
   }
 }
+
+}  // namespace kalvora

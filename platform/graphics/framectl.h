@@ -2,6 +2,8 @@
 // Classic 3-D drawing: edges and frame controls in the system colours.
 #include "platform/graphics/dc.h"
 
+namespace kalvora {
+
 // DrawEdge edges and flags.
 enum : unsigned {
   BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4, BDR_SUNKENINNER = 0x8,
@@ -47,3 +49,5 @@ enum : unsigned {
 // are drawn embossed in clBtnHighlight and clBtnShadow. With DFCS_ADJUSTRECT a push button
 // returns its content rectangle in r.
 bool DrawFrameControl(HDC dc, TRect& r, unsigned type, unsigned state);
+
+}  // namespace kalvora

@@ -7,6 +7,8 @@
 #include "platform/core/color.h"
 #include "platform/core/geometry.h"
 
+namespace kalvora {
+
 struct HBRUSH__;
 struct HPEN__;
 struct HFONT__;
@@ -161,3 +163,5 @@ struct BITMAPINFO {
 
 // The premultiplied pixel of an opaque colour (system colours resolved).
 uint32_t ColorToOpaquePixel(COLORREF color);
+
+}  // namespace kalvora

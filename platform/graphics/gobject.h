@@ -4,6 +4,8 @@
 // owner about changes through OnChange.
 #include "platform/core/classes.h"
 
+namespace kalvora {
+
 class TGraphicsObject : public TPersistent {
   KV_CLASS(TGraphicsObject, TPersistent)
 public:
@@ -13,3 +15,5 @@ protected:
   // Drops the handle and raises OnChange.
   virtual void Changed();
 };
+
+}  // namespace kalvora

@@ -7,6 +7,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/geometry.h"
 
+namespace kalvora {
+
 KV_DECLARE_EXCEPTION(EInvalidGraphic, Exception);           // data that is not a valid picture
 KV_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);  // an operation the picture cannot do
 KV_DECLARE_EXCEPTION(EWriteError, Exception);               // a file that cannot be written
@@ -46,3 +48,5 @@ protected:
 // Whole-file helpers: EReadError or EWriteError naming the file on failure.
 std::vector<uint8_t> ReadFileBytes(const String& FileName);
 void WriteFileBytes(const String& FileName, const std::vector<uint8_t>& Data);
+
+}  // namespace kalvora

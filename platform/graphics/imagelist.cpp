@@ -9,6 +9,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/raster.h"
 
+namespace kalvora {
+
 struct TImageListData {
   int Width = 16, Height = 16;
   TColorDepth Depth = cdDeviceDependent;
@@ -395,3 +397,5 @@ void TCustomImageList::Assign(const TPersistent* Source) {
   }
   inherited::Assign(Source);
 }
+
+}  // namespace kalvora

@@ -16,6 +16,8 @@
 #include "platform/core/classes.h"
 #include "platform/graphics/dc.h"
 
+namespace kalvora {
+
 class TBitmap;
 class TCanvas;
 
@@ -122,3 +124,5 @@ class TImageList : public TCustomImageList {
 public:
   using TCustomImageList::TCustomImageList;
 };
+
+}  // namespace kalvora

@@ -4,6 +4,8 @@
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/stroke.h"
 
+namespace kalvora {
+
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   TPoint at(x, y);
   if (!dc || color == CLR_INVALID || !PointsInRange(dc, &at, 1)) return CLR_INVALID;
@@ -79,3 +81,5 @@ bool PolylineTo(HDC dc, const TPoint* points, int count) {
 
 // Used by Polygon (shapes.cpp).
 void StrokeClosedPath(HDC dc, const TPoint* points, int count) { StrokePath(dc, points, count, true); }
+
+}  // namespace kalvora

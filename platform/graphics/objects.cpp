@@ -6,6 +6,8 @@
 
 #include "platform/core/exceptions.h"
 
+namespace kalvora {
+
 uint32_t ColorToOpaquePixel(COLORREF color) {
   TColor rgb = ColorToRGB(color);
   return PixelARGB(0xFF, static_cast<uint32_t>(GetRValue(rgb)), static_cast<uint32_t>(GetGValue(rgb)),
@@ -441,3 +443,5 @@ const TRegion* RegionOfHandle(HRGN rgn) {
   auto r = GdiObjectAs<TGdiRegion>(rgn);
   return r ? &r->Region : nullptr;
 }
+
+}  // namespace kalvora

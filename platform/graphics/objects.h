@@ -12,6 +12,8 @@
 #include "platform/graphics/gditypes.h"
 #include "platform/graphics/surface.h"
 
+namespace kalvora {
+
 class TGdiObject {
 public:
   explicit TGdiObject(int type) : FType(type) {}
@@ -129,3 +131,5 @@ bool EqualRgn(HRGN a, HRGN b);
 const TRegion* RegionOfHandle(HRGN rgn);
 // NULLREGION, SIMPLEREGION or COMPLEXREGION of a region.
 int RegionComplexity(const TRegion& region);
+
+}  // namespace kalvora

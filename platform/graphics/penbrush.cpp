@@ -2,6 +2,8 @@
 
 #include "platform/graphics/bitmap.h"
 
+namespace kalvora {
+
 int PenModeToRop2(TPenMode mode) {
   static constexpr int kRop[] = {R2_BLACK,     R2_WHITE,      R2_NOP,        R2_NOT,         R2_COPYPEN,
                                  R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN,
@@ -141,3 +143,5 @@ HBRUSH TBrush::Handle() const {
   }
   return FHandle;
 }
+
+}  // namespace kalvora

@@ -3,6 +3,8 @@
 #include "platform/graphics/gobject.h"
 #include "platform/graphics/objects.h"
 
+namespace kalvora {
+
 KV_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame)
 KV_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
         pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor)
@@ -72,3 +74,5 @@ private:
   TBitmap* FBitmap = nullptr;
   mutable HBRUSH FHandle = nullptr;
 };
+
+}  // namespace kalvora

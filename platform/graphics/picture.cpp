@@ -2,6 +2,8 @@
 
 #include "platform/core/filer.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TPicture) { r.Event("OnChange", &TPicture::OnChange); }
 
 TPicture::TPicture() = default;
@@ -107,3 +109,5 @@ void TPicture::DefineProperties(TFiler& Filer) {
       },
       FGraphic != nullptr && !FGraphic->Empty());
 }
+
+}  // namespace kalvora

@@ -9,6 +9,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/png.h"
 
+namespace kalvora {
+
 class TPicture : public TPersistent {
   KV_CLASS(TPicture, TPersistent)
 public:
@@ -39,3 +41,5 @@ private:
   void GraphicChanged(TObject* Sender);
   std::unique_ptr<TGraphic> FGraphic;
 };
+
+}  // namespace kalvora

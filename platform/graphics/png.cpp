@@ -9,6 +9,8 @@
 #include "platform/graphics/blit.h"
 #include "platform/graphics/canvas.h"
 
+namespace kalvora {
+
 namespace {
 constexpr uint32_t kMaxSide = 32768;
 constexpr uint64_t kMaxPixels = 1ull << 28;
@@ -232,3 +234,5 @@ void TPngImage::AssignTo(TPersistent* Dest) const {
   }
   inherited::AssignTo(Dest);
 }
+
+}  // namespace kalvora

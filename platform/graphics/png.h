@@ -6,6 +6,8 @@
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/surface.h"
 
+namespace kalvora {
+
 struct TDecodedPng {
   std::shared_ptr<TSurface> Pixels;  // premultiplied
   bool HasAlpha = false;             // the file has an alpha channel or a transparent colour
@@ -46,3 +48,5 @@ protected:
 private:
   std::shared_ptr<TSurface> FPixels;
 };
+
+}  // namespace kalvora

@@ -17,6 +17,8 @@
 // pixel wide; their gaps take the background colour in OPAQUE mode.
 #include "platform/graphics/dc.h"
 
+namespace kalvora {
+
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 bool SetPixelV(HDC dc, int x, int y, COLORREF color);
 // The colour channels of the pixel (as stored); CLR_INVALID outside the clip or surface.
@@ -58,3 +60,5 @@ bool GradientFill(HDC dc, const TRIVERTEX* vertices, unsigned vertexCount, const
                   unsigned rectCount, unsigned mode);
 // Convenience: from `from` at the left (top) to `to` at the right (bottom) of r.
 bool GradientFillRect(HDC dc, const TRect& r, COLORREF from, COLORREF to, bool vertical);
+
+}  // namespace kalvora

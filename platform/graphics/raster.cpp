@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kalvora {
+
 void FillSurfaceRect(TSurface& s, const TRect& r, uint32_t value) {
   int w = r.Width(), h = r.Height();
   if (w <= 0 || h <= 0) return;
@@ -158,3 +160,5 @@ void TSpanPainter::Write(int y, int x0, int x1) {
     else ApplyRop2(row + x, 1, p, FRop);
   }
 }
+
+}  // namespace kalvora

@@ -7,6 +7,8 @@
 
 #include "platform/graphics/dc.h"
 
+namespace kalvora {
+
 // Every pixel of r (already inside the surface) := value. No clipping.
 void FillSurfaceRect(TSurface& s, const TRect& r, uint32_t value);
 // Combines `pen` into n pixels with a binary raster operation. Results are opaque.
@@ -54,3 +56,5 @@ private:
   int FTileOX = 0, FTileOY = 0;
   TRect FDirty;
 };
+
+}  // namespace kalvora

@@ -6,6 +6,8 @@
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/stroke.h"
 
+namespace kalvora {
+
 void StrokeClosedPath(HDC dc, const TPoint* points, int count);
 
 namespace {
@@ -349,3 +351,5 @@ bool GradientFillRect(HDC dc, const TRect& r, COLORREF from, COLORREF to, bool v
   GRADIENT_RECT gr;
   return GradientFill(dc, v, 2, &gr, 1, vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
 }
+
+}  // namespace kalvora

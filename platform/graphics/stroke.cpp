@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kalvora {
+
 namespace {
 // Wider pens are drawn this wide.
 constexpr int kMaxPenWidth = 1024;
@@ -119,3 +121,5 @@ void TPenStroker::Segment(TPoint a, TPoint b) {
   });
   if (have) FPaint->Span(runY, runX0, runX1);
 }
+
+}  // namespace kalvora

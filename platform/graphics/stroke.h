@@ -9,6 +9,8 @@
 
 #include "platform/graphics/raster.h"
 
+namespace kalvora {
+
 class TPenStroker {
 public:
   explicit TPenStroker(TDeviceContext& dc);
@@ -82,3 +84,5 @@ void RasterizeLine(TPoint a, TPoint b, const TRect& bounds, Plot&& plot) {
     else plot(static_cast<int>(minor), static_cast<int>(major), i);
   }
 }
+
+}  // namespace kalvora

@@ -10,6 +10,8 @@
 
 #include "platform/core/exceptions.h"
 
+namespace kalvora {
+
 namespace {
 // Rows are padded to 16 bytes so that pixman's and cairo's vector paths see aligned rows.
 constexpr int kRowAlignPixels = 4;
@@ -136,3 +138,5 @@ void TSurface::ReleaseViews() {
   FPixman = nullptr;
   FCairo = nullptr;
 }
+
+}  // namespace kalvora

@@ -7,8 +7,11 @@
 
 #include "platform/core/geometry.h"
 
+// Third-party types the declarations below use by pointer.
 typedef union pixman_image pixman_image_t;
 typedef struct _cairo_surface cairo_surface_t;
+
+namespace kalvora {
 
 class TSurface {
 public:
@@ -76,3 +79,5 @@ constexpr uint32_t PixelAlpha(uint32_t p) { return p >> 24; }
 constexpr uint32_t PixelRed(uint32_t p) { return (p >> 16) & 0xFF; }
 constexpr uint32_t PixelGreen(uint32_t p) { return (p >> 8) & 0xFF; }
 constexpr uint32_t PixelBlue(uint32_t p) { return p & 0xFF; }
+
+}  // namespace kalvora

@@ -9,6 +9,12 @@
 #include "platform/graphics/raster.h"
 #include "platform/graphics/textlayout.h"
 
+namespace kalvora {
+
+// The text engine (fonts resolved through Pango, laid-out text and its cache) is internal to
+// this layer.
+using namespace textengine;
+
 namespace {
 std::shared_ptr<TTextFont> SelectedFont(HDC dc) { return TextFontOf(*dc->State().Font); }
 
@@ -313,3 +319,5 @@ String RemovePrefixes(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace kalvora

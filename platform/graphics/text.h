@@ -15,6 +15,8 @@
 #include "platform/core/strings.h"
 #include "platform/graphics/dc.h"
 
+namespace kalvora {
+
 enum : unsigned {
   DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
   DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40, DT_TABSTOP = 0x80,
@@ -96,3 +98,5 @@ struct TTextLayoutCacheStats {
 TTextLayoutCacheStats TextLayoutCacheStats();
 void ClearTextLayoutCache();
 void SetTextLayoutCacheCapacity(size_t capacity);
+
+}  // namespace kalvora

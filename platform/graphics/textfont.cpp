@@ -11,6 +11,8 @@
 
 #include "platform/core/strings.h"
 
+namespace kalvora::textengine {
+
 std::recursive_mutex& TextMutex() {
   static std::recursive_mutex* m = new std::recursive_mutex();
   return *m;
@@ -204,3 +206,5 @@ std::shared_ptr<TTextFont> TextFontOf(TGdiFont& font) {
   font.Resources = f;
   return f;
 }
+
+}  // namespace kalvora::textengine

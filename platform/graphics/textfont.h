@@ -12,9 +12,12 @@
 
 #include "platform/graphics/objects.h"
 
+// Third-party types the declarations below use by pointer.
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoFontMap PangoFontMap;
+
+namespace kalvora::textengine {
 
 // Integer metrics of a resolved font, in pixels.
 struct TTextFontMetrics {
@@ -65,3 +68,5 @@ std::recursive_mutex& TextMutex();
 // The shared context (grey-scale antialiasing, metrics hinted to whole pixels, 96 DPI), left-to
 // -right or right-to-left base direction.
 PangoContext* SharedTextContext(bool rtl);
+
+}  // namespace kalvora::textengine

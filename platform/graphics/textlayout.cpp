@@ -9,6 +9,8 @@
 #include "platform/core/strings.h"
 #include "platform/graphics/text.h"
 
+namespace kalvora::textengine {
+
 TTextLayout::~TTextLayout() {
   if (Layout) g_object_unref(Layout);
 }
@@ -365,6 +367,13 @@ std::shared_ptr<const TTextLayout> GetTextLayout(const TLayoutRequest& r) {
   return built;
 }
 
+}  // namespace kalvora::textengine
+
+// The cache's public controls (text.h).
+namespace kalvora {
+
+using namespace textengine;
+
 TTextLayoutCacheStats TextLayoutCacheStats() {
   std::lock_guard lock(TextMutex());
   TLayoutCache& c = Cache();
@@ -381,3 +390,5 @@ void SetTextLayoutCacheCapacity(size_t capacity) {
   Cache().Capacity = capacity;
   Cache().Trim();
 }
+
+}  // namespace kalvora

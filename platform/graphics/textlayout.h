@@ -8,8 +8,11 @@
 
 #include "platform/graphics/textfont.h"
 
+// Third-party types the declarations below use by pointer.
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoLayoutLine PangoLayoutLine;
+
+namespace kalvora::textengine {
 
 struct TLaidLine {
   PangoLayoutLine* Line = nullptr;
@@ -52,3 +55,5 @@ struct TLayoutRequest {
 std::shared_ptr<const TTextLayout> GetTextLayout(const TLayoutRequest& request);
 // Width of a plain single line (no cache).
 int MeasureTextWidth(const TTextFont& font, std::string_view text);
+
+}  // namespace kalvora::textengine

@@ -5,6 +5,8 @@
 
 #include "platform/core/exceptions.h"
 
+namespace kalvora {
+
 namespace {
 bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '.'; }
@@ -210,3 +212,5 @@ void TFormLexer::Scan() {
   }
   ErrorHere(String("unexpected character '") + c + "'");
 }
+
+}  // namespace kalvora

@@ -24,6 +24,8 @@
 
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 enum class TFormToken { End, Ident, Integer, Float, String, Binary, Symbol };
 
 struct TFormTokenValue {
@@ -55,3 +57,5 @@ private:
   int FLine = 1, FCol = 1;
   TFormTokenValue FCurrent;
 };
+
+}  // namespace kalvora

@@ -7,6 +7,8 @@
 #include "platform/core/filer.h"
 #include "platform/streaming/formlexer.h"
 
+namespace kalvora {
+
 namespace {
 
 // Finds the reader callback of a value a persistent object announces in DefineProperties.
@@ -412,3 +414,5 @@ void UnregisterGlobalRoot(TComponent* Root) {
   if (Root) GlobalRoots().Remove(Root);
 }
 TComponent* FindGlobalRoot(std::string_view name) { return GlobalRoots().Find(name); }
+
+}  // namespace kalvora

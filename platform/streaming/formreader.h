@@ -12,6 +12,8 @@
 
 #include "platform/core/component.h"
 
+namespace kalvora {
+
 // Reads `text` into Root. The description's root class must be Root's class.
 void ReadComponentFromText(TComponent* Root, std::string_view text);
 // Writes Root, its published properties and its nested components.
@@ -22,3 +24,5 @@ String WriteComponentToText(TComponent* Root);
 void RegisterGlobalRoot(TComponent* Root);
 void UnregisterGlobalRoot(TComponent* Root);
 TComponent* FindGlobalRoot(std::string_view name);
+
+}  // namespace kalvora

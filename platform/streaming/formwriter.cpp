@@ -4,6 +4,8 @@
 #include "platform/core/filer.h"
 #include "platform/streaming/formreader.h"
 
+namespace kalvora {
+
 namespace {
 
 // Collects the stored values a persistent object announces in DefineProperties.
@@ -185,3 +187,5 @@ String WriteComponentToText(TComponent* Root) {
   TFormWriter w(Root);
   return w.Write();
 }
+
+}  // namespace kalvora

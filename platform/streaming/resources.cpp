@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace kalvora {
+
 namespace {
 struct TEntry {
   HRSRC Resource;
@@ -84,3 +86,5 @@ std::vector<String> EnumResourceNames(std::string_view Type) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+}  // namespace kalvora

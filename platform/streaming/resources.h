@@ -16,6 +16,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 // Resource types.
 inline constexpr char RT_STYLE[] = "STYLE";    // a visual style in its packed form
 inline constexpr char RT_RCDATA[] = "RCDATA";  // raw application data
@@ -45,3 +47,5 @@ size_t SizeofResource(HRSRC resource);
 std::span<const uint8_t> ResourceBytes(std::string_view Name, std::string_view Type);
 // Names of every resource of a type (ambiguous ones too), in ascending order, as registered.
 std::vector<String> EnumResourceNames(std::string_view Type);
+
+}  // namespace kalvora

@@ -14,6 +14,8 @@
 #include "platform/windows/paint.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 namespace {
 // Frames are asked for at this pace (a little over 60 a second) and once more at the end.
 constexpr uint64_t kFrameMs = 15;
@@ -356,3 +358,5 @@ void* GetThemeProcAddress(const char* Name) {
     if (std::strcmp(e.Name, Name) == 0) return e.Address;
   return nullptr;
 }
+
+}  // namespace kalvora

@@ -25,6 +25,8 @@
 #include "platform/graphics/blit.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 struct TBufferedAnimation;
 using HANIMATIONBUFFER = TBufferedAnimation*;
 
@@ -93,3 +95,5 @@ int BufferedAnimationCount(HWND hwnd);
 // finds them ("BeginBufferedAnimation", "EndBufferedAnimation", "BufferedPaintRenderAnimation",
 // "BufferedPaintStopAllAnimations"); null for other names.
 void* GetThemeProcAddress(const char* Name);
+
+}  // namespace kalvora

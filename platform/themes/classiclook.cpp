@@ -5,6 +5,8 @@
 #include "platform/graphics/primitives.h"
 #include "platform/themes/standardlook.h"
 
+namespace kalvora {
+
 namespace {
 void Fill(HDC dc, const TRect& r, int colorIndex) { FillRect(dc, r, GetSysColorBrush(colorIndex)); }
 void Frame(HDC dc, const TRect& r, int colorIndex) { FrameRect(dc, r, GetSysColorBrush(colorIndex)); }
@@ -138,3 +140,5 @@ bool DrawClassicElement(HDC dc, const TThemedElementDetails& d, const TRect& r) 
   }
   return true;
 }
+
+}  // namespace kalvora

@@ -4,5 +4,9 @@
 #include "platform/graphics/dc.h"
 #include "platform/themes/elements.h"
 
+namespace kalvora {
+
 // Draws the element in r; false when the details name nothing in the catalogue.
 bool DrawClassicElement(HDC dc, const TThemedElementDetails& details, const TRect& r);
+
+}  // namespace kalvora

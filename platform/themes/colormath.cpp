@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kalvora {
+
 namespace {
 int MixChannel(int a, int b, int percent) { return (a * (100 - percent) + b * percent + 50) / 100; }
 double Linear(int channel) {
@@ -42,3 +44,5 @@ double ContrastRatio(TColor a, TColor b) {
 TColor Flatten(TStyleRGBA c, TColor background) {
   return MixColor(background, c.ToColor(), (c.A * 100 + 127) / 255);
 }
+
+}  // namespace kalvora

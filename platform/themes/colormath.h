@@ -4,6 +4,8 @@
 #include "platform/core/color.h"
 #include "platform/themes/styledata.h"
 
+namespace kalvora {
+
 // `percent` of b mixed into a, per channel, rounded (0: a, 100: b).
 TColor MixColor(TColor a, TColor b, int percent);
 TStyleRGBA MixRGBA(TStyleRGBA a, TStyleRGBA b, int percent);
@@ -16,3 +18,5 @@ double Luminance(TColor c);
 double ContrastRatio(TColor a, TColor b);
 // A translucent colour flattened over an opaque background.
 TColor Flatten(TStyleRGBA c, TColor background);
+
+}  // namespace kalvora

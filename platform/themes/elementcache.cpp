@@ -4,6 +4,8 @@
 #include "platform/graphics/objects.h"
 #include "platform/themes/elementrender.h"
 
+namespace kalvora {
+
 TElementCache::TElementCache(std::shared_ptr<const TStyleData> style, size_t pixelBudget)
     : FStyle(std::move(style)), FBudget(pixelBudget), FScratch(CreateCompatibleDC(nullptr)) {}
 
@@ -59,3 +61,5 @@ void TElementCache::Draw(HDC dc, int slot, const TRect& r) {
   FPixels += pixels;
   Evict();
 }
+
+}  // namespace kalvora

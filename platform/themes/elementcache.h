@@ -11,6 +11,8 @@
 #include "platform/graphics/dc.h"
 #include "platform/themes/styledata.h"
 
+namespace kalvora {
+
 class TElementCache {
 public:
   explicit TElementCache(std::shared_ptr<const TStyleData> style, size_t pixelBudget = 4u << 20);
@@ -49,3 +51,5 @@ private:
   std::unordered_map<TKey, std::list<TEntry>::iterator, TKeyHash> FIndex;
   HDC FScratch;
 };
+
+}  // namespace kalvora

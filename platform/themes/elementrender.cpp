@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kalvora {
+
 namespace {
 struct TBox {
   double L, T, R, B;
@@ -236,3 +238,5 @@ void RenderElementLook(const TElementLook& l, const std::vector<TStylePicture>& 
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
 }
+
+}  // namespace kalvora

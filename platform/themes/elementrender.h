@@ -7,6 +7,10 @@
 
 #include "platform/themes/styledata.h"
 
+namespace kalvora {
+
 // `pixels` holds `height` rows of `stride` pixels; the look fills (0, 0, width, height).
 void RenderElementLook(const TElementLook& look, const std::vector<TStylePicture>& pictures,
                        uint32_t* pixels, int width, int height, int stride);
+
+}  // namespace kalvora

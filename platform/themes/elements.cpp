@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+namespace kalvora {
+
 namespace {
 constexpr const char* kSingle[] = {"Normal"};
 constexpr const char* kPush[] = {"Normal", "Hot", "Pressed", "Disabled", "Defaulted"};
@@ -190,3 +192,5 @@ TThemedElementDetails GetElementDetails(TThemedWindow d) { return Of(teWindow, d
 TThemedElementDetails GetElementDetails(TThemedElement element, int part, int state) {
   return {element, part, state};
 }
+
+}  // namespace kalvora

@@ -14,6 +14,8 @@
 #include "platform/core/enums.h"
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 KV_ENUM(TThemedElement, teButton, teComboBox, teEdit, teGrid, teHeader, teMonthCal, teProgress,
         teScrollBar, teSpin, teTab, teToolBar, teWindow)
 
@@ -159,3 +161,5 @@ TThemedElementDetails GetElementDetails(TThemedWindow detail);
 // backgrounds: part 0, state 0). Not checked against the catalogue: DrawElement refuses what
 // it does not know.
 TThemedElementDetails GetElementDetails(TThemedElement element, int part, int state);
+
+}  // namespace kalvora

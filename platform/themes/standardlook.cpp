@@ -6,6 +6,8 @@
 
 #include "platform/themes/colormath.h"
 
+namespace kalvora {
+
 namespace {
 bool Has(const char* name, const char* word) { return std::strstr(name, word) != nullptr; }
 
@@ -381,3 +383,5 @@ void DeriveNamedColors(TStyleData& d, const TStyleColorsGiven& colorGiven, const
   for (size_t i = 0; i < std::size(fonts); ++i)
     if (!fontGiven[i]) d.Fonts[i] = fonts[i];
 }
+
+}  // namespace kalvora

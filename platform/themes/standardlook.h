@@ -7,6 +7,8 @@
 
 #include "platform/themes/styledata.h"
 
+namespace kalvora {
+
 // Element looks, named colours and text colours of the built-in look for `system`.
 TStyleData MakeStandardStyle(const TSystemColorTable& system);
 
@@ -24,3 +26,5 @@ struct TStateTraits {
   TStyleGlyph Arrow = sgNone;  // the direction named by scroll-bar arrow states
 };
 TStateTraits StateTraitsOf(const char* stateName);
+
+}  // namespace kalvora

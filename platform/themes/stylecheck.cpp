@@ -5,6 +5,8 @@
 
 #include "platform/themes/colormath.h"
 
+namespace kalvora {
+
 namespace {
 String Hex(TColor c) {
   char b[8];
@@ -128,3 +130,5 @@ String TReadabilityIssue::Message() const {
 }
 
 std::vector<TReadabilityIssue> CheckStyleReadability(const TStyleData& style) { return TChecker(style).Run(); }
+
+}  // namespace kalvora

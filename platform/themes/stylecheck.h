@@ -6,6 +6,8 @@
 
 #include "platform/themes/styledata.h"
 
+namespace kalvora {
+
 // Least contrast ratio of an enabled caption and of a disabled one.
 inline constexpr double kMinTextContrast = 4.4;  // about the 4.5:1 of common accessibility advice
 inline constexpr double kMinDisabledContrast = 2.0;
@@ -19,3 +21,5 @@ struct TReadabilityIssue {
 };
 
 std::vector<TReadabilityIssue> CheckStyleReadability(const TStyleData& style);
+
+}  // namespace kalvora

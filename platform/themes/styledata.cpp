@@ -2,6 +2,8 @@
 
 #include "platform/themes/colormath.h"
 
+namespace kalvora {
+
 std::optional<TStyleRGBA> TPaint::Representative() const {
   if (Kind == pkNone || Stops.empty()) return std::nullopt;
   if (Kind == pkSolid || Stops.size() == 1) return Stops.front().Color;
@@ -18,3 +20,5 @@ std::optional<TStyleRGBA> TPaint::Representative() const {
   }
   return Stops.back().Color;
 }
+
+}  // namespace kalvora

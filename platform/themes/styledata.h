@@ -14,6 +14,8 @@
 #include "platform/core/geometry.h"
 #include "platform/themes/elements.h"
 
+namespace kalvora {
+
 // Named colours of a style, for the surfaces controls fill themselves.
 KV_ENUM(TStyleColor, scWindow, scPanel, scPanelDisabled, scBorder, scSplitter, scToolBar,
         scEdit, scEditDisabled, scComboBox, scComboBoxDisabled, scListBox, scListBoxDisabled,
@@ -143,3 +145,5 @@ struct TStyleData {
     return slot < 0 ? nullptr : &Looks[static_cast<size_t>(slot)];
   }
 };
+
+}  // namespace kalvora

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace kalvora {
+
 namespace {
 // "\x8B" keeps the file from reading as text; "\r\n" and "\x1A\n" reveal line-end conversion.
 constexpr uint8_t kSignature[8] = {0x8B, 'K', 'V', 'S', '\r', '\n', 0x1A, '\n'};
@@ -205,3 +207,5 @@ TStyleData LoadStyleFile(const String& path) {
   String folder = Folder(path);
   return LoadStyleData(bytes, path, [&](const String& name) { return ReadFileBytes(folder + name); });
 }
+
+}  // namespace kalvora

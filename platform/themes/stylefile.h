@@ -9,6 +9,8 @@
 
 #include "platform/themes/styleparser.h"
 
+namespace kalvora {
+
 // The container format version this program writes and the newest it reads.
 inline constexpr int kStylePackVersion = 1;
 
@@ -39,3 +41,5 @@ void WriteFileBytes(const String& path, std::span<const uint8_t> bytes);
 // the whole style; the result packs into a complete style file.
 TStyleSource ReadStyleSource(const String& path);
 TStyleData LoadStyleFile(const String& path);
+
+}  // namespace kalvora

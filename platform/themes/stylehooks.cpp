@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kalvora {
+
 namespace {
 struct TRegistration {
   const TClassInfo* Control;
@@ -58,3 +60,5 @@ std::unique_ptr<TStyleHook> TCustomStyleEngine::CreateStyleHook(TObject* Control
   const TStyleHookClass* hook = FindStyleHook(Control->ClassType());
   return hook ? std::unique_ptr<TStyleHook>(hook->Create(Control)) : nullptr;
 }
+
+}  // namespace kalvora

@@ -14,6 +14,8 @@
 #include "platform/core/classes.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 // A message as a hook sees it; Result is the answer when the hook handles it.
 struct TStyleHookMessage {
   UINT Msg = 0;
@@ -81,3 +83,5 @@ public:
   // A new hook for the control, or null when its class has none.
   static std::unique_ptr<TStyleHook> CreateStyleHook(TObject* Control);
 };
+
+}  // namespace kalvora

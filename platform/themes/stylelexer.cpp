@@ -1,5 +1,7 @@
 #include "platform/themes/stylelexer.h"
 
+namespace kalvora {
+
 namespace {
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -112,3 +114,5 @@ TStyleToken TStyleLexer::Next() {
     Fail(t.Line, t.Column, "unexpected character outside a string");
   Fail(t.Line, t.Column, "unexpected character '" + String(1, c) + "'");
 }
+
+}  // namespace kalvora

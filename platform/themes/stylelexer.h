@@ -9,6 +9,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 // A style that cannot be read: the message names the source and, when known, the place.
 class EStyleError : public EReadError {
 public:
@@ -50,3 +52,5 @@ private:
   size_t FPos = 0;
   int FLine = 1, FColumn = 1;
 };
+
+}  // namespace kalvora

@@ -7,6 +7,8 @@
 #include "platform/windows/paint.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 namespace {
 struct TListener {
   int Id;
@@ -210,3 +212,5 @@ void TStyleManager::RemoveStyleChangeListener(int Id) {
 }
 
 const std::vector<String>& TStyleManager::StartupProblems() { return State().Problems; }
+
+}  // namespace kalvora

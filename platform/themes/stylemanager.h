@@ -12,6 +12,8 @@
 #include "platform/streaming/resources.h"
 #include "platform/themes/styleservices.h"
 
+namespace kalvora {
+
 KV_DECLARE_EXCEPTION(EStyleNotFound, EInvalidArgument);  // SetStyle with an unknown name
 
 class TStyleManager {
@@ -61,3 +63,5 @@ public:
   // Problems met while registering the carried styles at start-up (none when all is well).
   static const std::vector<String>& StartupProblems();
 };
+
+}  // namespace kalvora

@@ -9,6 +9,8 @@
 #include "platform/themes/standardlook.h"
 #include "platform/themes/stylesyntax.h"
 
+namespace kalvora {
+
 namespace {
 struct TGlyphName {
   const char* Name;
@@ -402,3 +404,5 @@ TStyleData ParseStyle(std::string_view text, const String& source, const TStyleF
   TStyleSyntax syntax = ReadStyleSyntax(lexer);
   return TEvaluator(syntax, source, files).Run();
 }
+
+}  // namespace kalvora

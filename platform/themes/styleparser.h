@@ -10,6 +10,8 @@
 #include "platform/themes/stylelexer.h"
 #include "platform/themes/styledata.h"
 
+namespace kalvora {
+
 // The text format version this program reads and writes.
 inline constexpr int kStyleTextVersion = 1;
 
@@ -24,3 +26,5 @@ TStyleData ParseStyle(std::string_view text, const String& source, const TStyleF
 // Decodes a PNG picture into premultiplied ARGB32; raises EReadError when the bytes are not a
 // PNG picture or it is larger than 2048 x 2048.
 TStylePicture DecodeStylePicture(const String& name, const std::vector<uint8_t>& png);
+
+}  // namespace kalvora

@@ -10,6 +10,8 @@
 #include "platform/windows/messageloop.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 namespace {
 bool ClassicFromEnvironment() {
   const char* v = std::getenv("KV_CLASSIC");
@@ -149,3 +151,5 @@ bool TCustomStyleServices::DrawParentBackground(HWND Handle, HDC DC, const TThem
 }
 
 TCustomStyleServices& StyleServices() { return *TStyleManager::ActiveStyle(); }
+
+}  // namespace kalvora

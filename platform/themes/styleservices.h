@@ -11,6 +11,8 @@
 #include "platform/themes/styledata.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 class TCustomStyleServices : public TObject {
   KV_CLASS(TCustomStyleServices, TObject)
 public:
@@ -26,20 +28,20 @@ public:
   bool Available() const { return Enabled(); }
   bool IsSystemStyle() const { return FSystemStyle; }
 
-  TThemedElementDetails GetElementDetails(TThemedButton d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedComboBox d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedEdit d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedGrid d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedHeader d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedMonthCal d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedProgress d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedScrollBar d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedSpin d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedTab d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedToolBar d) const { return ::GetElementDetails(d); }
-  TThemedElementDetails GetElementDetails(TThemedWindow d) const { return ::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedButton d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedComboBox d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedEdit d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedGrid d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedHeader d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedMonthCal d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedProgress d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedScrollBar d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedSpin d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedTab d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedToolBar d) const { return kalvora::GetElementDetails(d); }
+  TThemedElementDetails GetElementDetails(TThemedWindow d) const { return kalvora::GetElementDetails(d); }
   TThemedElementDetails GetElementDetails(TThemedElement e, int part, int state) const {
-    return ::GetElementDetails(e, part, state);
+    return kalvora::GetElementDetails(e, part, state);
   }
 
   // Paints the element stretched to R (logical coordinates), inside the DC's clip and, when
@@ -86,3 +88,5 @@ TCustomStyleServices& StyleServices();
 // The classic switch behind TStyleManager::SetClassicLook (read from KV_CLASSIC at start).
 bool ClassicLookActive();
 void SetClassicLookActive(bool on);
+
+}  // namespace kalvora

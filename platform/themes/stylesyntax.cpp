@@ -6,6 +6,8 @@
 #include "platform/themes/elements.h"
 #include "platform/themes/styledata.h"
 
+namespace kalvora {
+
 namespace {
 constexpr const char* kProperties[] = {"fill", "border", "border-width", "inner", "shadow",
                                        "radius", "corners", "sides", "margin", "content",
@@ -368,3 +370,5 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
 }
 
 TStyleSyntax ReadStyleSyntax(TStyleLexer& lexer) { return TSyntaxReader(lexer).Read(); }
+
+}  // namespace kalvora

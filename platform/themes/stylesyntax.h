@@ -7,6 +7,8 @@
 
 #include "platform/themes/stylelexer.h"
 
+namespace kalvora {
+
 struct TStyleValue {
   TStyleTokenKind Kind = stIdent;  // stIdent, stString, stNumber, stColor; a call is an
   String Text;                     // identifier with IsCall set and its arguments in Args
@@ -46,3 +48,5 @@ TStyleSyntax ReadStyleSyntax(TStyleLexer& lexer);
 bool IsStyleProperty(const String& name);
 // Case-insensitive match with '*' standing for any run of characters.
 bool WildcardMatch(std::string_view pattern, std::string_view text);
+
+}  // namespace kalvora

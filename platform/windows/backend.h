@@ -16,6 +16,8 @@
 #include "platform/core/region.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 class TSurface;
 
 struct TMonitorSpec {
@@ -129,3 +131,5 @@ struct TBackendEvents {
   static void HostMoved(HWND window, TPoint screenTopLeft);
   static void HostResized(HWND window, TSize size);
 };
+
+}  // namespace kalvora

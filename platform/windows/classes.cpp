@@ -4,6 +4,8 @@
 
 #include "platform/windows/internal.h"
 
+namespace kalvora {
+
 namespace kvwin {
 TWndClass* FindClass(const char* name) {
   if (!name) return nullptr;
@@ -228,3 +230,5 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   }
   return proc(hwnd, msg, wParam, lParam);
 }
+
+}  // namespace kalvora

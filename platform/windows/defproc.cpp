@@ -8,6 +8,8 @@
 #include "platform/windows/paint.h"
 #include "platform/windows/scrollbars.h"
 
+namespace kalvora {
+
 namespace kvwin {
 LRESULT DefaultWindowPosChanged(TWnd* w, const WINDOWPOS* wp);
 LRESULT DefaultPrint(TWnd* w, HDC dc, LPARAM flags);
@@ -355,3 +357,5 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     default: return 0;
   }
 }
+
+}  // namespace kalvora

@@ -3,6 +3,8 @@
 
 #include "platform/windows/internal.h"
 
+namespace kalvora {
+
 namespace kvwin {
 
 void SetFocusInternal(TWnd* w) {
@@ -214,3 +216,5 @@ void TBackendEvents::HostResized(HWND window, TSize size) {
   if (cx == w->Rect.Width() && cy == w->Rect.Height()) return;
   SetWindowPosInternal(w, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE, true);
 }
+
+}  // namespace kalvora

@@ -5,6 +5,8 @@
 #include "platform/windows/internal.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 namespace kvwin {
 
 TWnd* TopOf(TWnd* w) {
@@ -713,3 +715,5 @@ std::vector<HMONITOR> EnumDisplayMonitors() {
   for (size_t i = 0; i < n; ++i) out.push_back(MonitorHandle(i));
   return out;
 }
+
+}  // namespace kalvora

@@ -11,6 +11,8 @@
 #include "platform/graphics/surface.h"
 #include "platform/windows/internal.h"
 
+namespace kalvora {
+
 namespace kvwin {
 namespace {
 class THeadlessBackend;
@@ -380,3 +382,5 @@ TRect Headless::LastPresentBounds(HWND window) {
   THeadlessHost* h = HostOf(window);
   return h ? h->LastBounds() : TRect();
 }
+
+}  // namespace kalvora

@@ -15,6 +15,10 @@
 #include "platform/windows/keys.h"
 #include "platform/windows/wintypes.h"
 
+#include "platform/core/xmacros_suspend.h"
+
+namespace kalvora {
+
 class TSurface;
 
 class Headless {
@@ -70,3 +74,7 @@ public:
   static TRect LastPresentBounds(HWND window);
 
 };
+
+}  // namespace kalvora
+
+#include "platform/core/xmacros_restore.h"

@@ -4,6 +4,8 @@
 
 #include "platform/windows/internal.h"
 
+namespace kalvora {
+
 namespace kvwin {
 namespace {
 bool InFilter(UINT msg, UINT minMsg, UINT maxMsg) {
@@ -634,3 +636,5 @@ void TBackendEvents::Text(const String& text) {
   in.Time = static_cast<DWORD>(Now());
   QueueInput(in);
 }
+
+}  // namespace kalvora

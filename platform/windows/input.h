@@ -8,6 +8,8 @@
 #include "platform/windows/styles.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 // ---- focus and activation -------------------------------------------------------------------
 // Moves the keyboard focus synchronously: WM_KILLFOCUS to the old window (wParam = the new),
 // WM_SETFOCUS to the new one (wParam = the old). Activates the window's top-level window first
@@ -97,3 +99,5 @@ DWORD GetClipboardSequenceNumber();
 
 // ---- sound --------------------------------------------------------------------------------
 bool MessageBeep(UINT type);
+
+}  // namespace kalvora

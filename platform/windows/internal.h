@@ -17,6 +17,8 @@
 #include "platform/windows/messageloop.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 namespace kvwin {
 
 struct TWndClass {
@@ -407,3 +409,5 @@ std::unique_ptr<TWindowBackend> CreateSdlBackend();
 void DefaultPump();
 
 }  // namespace kvwin
+
+}  // namespace kalvora

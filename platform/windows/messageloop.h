@@ -12,6 +12,8 @@
 #include "platform/windows/messages.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 // ---- sending ------------------------------------------------------------------------------
 // Calls the window procedure and returns its answer. Re-entrant. From another thread the call
 // is carried to the user-interface thread, which handles it the next time it looks at its
@@ -82,3 +84,5 @@ uint64_t GetTickCount64();
 // The double-click interval in milliseconds.
 UINT GetDoubleClickTime();
 bool SetDoubleClickTime(UINT ms);
+
+}  // namespace kalvora

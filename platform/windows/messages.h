@@ -3,6 +3,8 @@
 // values (WM_USER = 0x0400, so a private message WM_USER + 260 is 1284 as everywhere else).
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 enum : UINT {
   WM_NULL = 0x0000,
   WM_CREATE = 0x0001,
@@ -216,3 +218,5 @@ constexpr LPARAM KF_EXTENDED = 0x01000000;
 constexpr LPARAM KF_ALTDOWN = 0x20000000;
 constexpr LPARAM KF_REPEAT = 0x40000000;
 constexpr LPARAM KF_UP = static_cast<LPARAM>(0x80000000u);
+
+}  // namespace kalvora

@@ -3,6 +3,8 @@
 
 #include "platform/windows/internal.h"
 
+namespace kalvora {
+
 struct HCURSOR__ {
   int Id;
 };
@@ -333,3 +335,5 @@ bool MessageBeep(UINT) {
   BE().Beep();
   return true;
 }
+
+}  // namespace kalvora

@@ -11,6 +11,8 @@
 #include "platform/windows/internal.h"
 #include "platform/windows/scrollbars.h"
 
+namespace kalvora {
+
 namespace kvwin {
 namespace {
 constexpr int kMaxBufferSide = 16384;
@@ -754,3 +756,5 @@ void TBackendEvents::HostExposed(HWND window, const TRect& hostRect) {
   // The back buffer still holds the pixels: they are presented again, nothing repaints.
   MarkDirty(w, TRegion(hostRect.Offsetted(w->Top->HostArea.Left, w->Top->HostArea.Top)));
 }
+
+}  // namespace kalvora

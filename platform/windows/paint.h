@@ -11,6 +11,8 @@
 #include "platform/windows/styles.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 // Adds a rectangle (client coordinates; null: the whole client area) to the update region.
 // Children that lie under it are invalidated too unless the window has WS_CLIPCHILDREN.
 bool InvalidateRect(HWND hwnd, const TRect* rect, bool erase);
@@ -58,3 +60,5 @@ bool ScrollWindow(HWND hwnd, int dx, int dy, const TRect* scroll, const TRect* c
 
 // The brush of a system colour, as class brushes use it.
 inline HBRUSH SysColorBrushIndex(int colorIndex) { return reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(colorIndex + 1)); }
+
+}  // namespace kalvora

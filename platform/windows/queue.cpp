@@ -5,6 +5,8 @@
 #include "platform/windows/internal.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 namespace kvwin {
 namespace {
 std::mutex gQueuesLock;
@@ -485,3 +487,5 @@ void ProcessPendingMessages() {
   --s.PumpDepth;
   PresentAll();
 }
+
+}  // namespace kalvora

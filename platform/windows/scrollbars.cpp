@@ -9,6 +9,8 @@
 #include "platform/windows/internal.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 namespace kvwin {
 namespace {
 constexpr int kMinThumb = 8;
@@ -434,3 +436,5 @@ bool GetScrollBarParts(HWND hwnd, int bar, TScrollBarParts* parts) {
   if (!w || !parts) return false;
   return ComputeParts(w, bar, parts);
 }
+
+}  // namespace kalvora

@@ -10,6 +10,8 @@
 #include "platform/windows/styles.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, bool redraw);
 bool GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
 int SetScrollPos(HWND hwnd, int bar, int pos, bool redraw);
@@ -25,3 +27,5 @@ struct TScrollBarParts {
   bool Enabled = false;
 };
 bool GetScrollBarParts(HWND hwnd, int bar, TScrollBarParts* parts);
+
+}  // namespace kalvora

@@ -12,6 +12,8 @@
 #include "platform/windows/internal.h"
 #include "platform/windows/sdl_x11.h"
 
+namespace kalvora {
+
 namespace kvwin {
 namespace {
 class TSdlBackend;
@@ -474,3 +476,5 @@ bool TSdlHost::Grab(TSurface* out) {
 
 std::unique_ptr<TWindowBackend> CreateSdlBackend() { return std::make_unique<TSdlBackend>(); }
 }  // namespace kvwin
+
+}  // namespace kalvora

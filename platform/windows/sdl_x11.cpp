@@ -9,6 +9,8 @@
 #include <X11/Xutil.h>
 #endif
 
+namespace kalvora {
+
 namespace kvwin {
 #ifdef KV_HAVE_X11
 namespace {
@@ -55,3 +57,5 @@ void X11Sync(SDL_Window*) {}
 bool X11GrabWindow(SDL_Window*, TSurface*) { return false; }
 #endif
 }  // namespace kvwin
+
+}  // namespace kalvora

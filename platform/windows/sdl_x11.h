@@ -3,6 +3,8 @@
 // window's pixels back. Kept apart because the X headers define names such as None and Bool.
 #include <SDL2/SDL.h>
 
+namespace kalvora {
+
 class TSurface;
 
 namespace kvwin {
@@ -13,3 +15,5 @@ void X11Sync(SDL_Window* window);
 // The window's pixels as the X server holds them.
 bool X11GrabWindow(SDL_Window* window, TSurface* out);
 }  // namespace kvwin
+
+}  // namespace kalvora

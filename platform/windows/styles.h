@@ -3,6 +3,8 @@
 // traditional values.
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 // Window styles.
 enum : DWORD {
   WS_OVERLAPPED = 0x00000000,
@@ -243,3 +245,5 @@ enum : DWORD {
 // Timers shorter than this run at this interval.
 constexpr UINT USER_TIMER_MINIMUM = 10;
 constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
+
+}  // namespace kalvora

@@ -6,6 +6,8 @@
 
 #include "platform/windows/internal.h"
 
+namespace kalvora {
+
 namespace kvwin {
 namespace {
 TWindowSystem* gSystem = nullptr;
@@ -254,3 +256,5 @@ void SetWindowBackend(std::unique_ptr<TWindowBackend> backend) {
 
 TWindowBackend& WindowBackend() { return BE(); }
 String WindowBackendName() { return BE().Name(); }
+
+}  // namespace kalvora

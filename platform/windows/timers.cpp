@@ -3,6 +3,8 @@
 
 #include "platform/windows/internal.h"
 
+namespace kalvora {
+
 namespace kvwin {
 namespace {
 bool InFilter(UINT msg, UINT minMsg, UINT maxMsg) {
@@ -149,3 +151,5 @@ bool SetDoubleClickTime(UINT ms) {
   Sys().DoubleClickTime = ms == 0 ? 500 : ms;
   return true;
 }
+
+}  // namespace kalvora

@@ -5,6 +5,8 @@
 #include "platform/windows/internal.h"
 #include "platform/windows/paint.h"
 
+namespace kalvora {
+
 namespace kvwin {
 TWndClass* FindClass(const char* name);
 
@@ -666,3 +668,5 @@ void ShutdownWindowSystem() {
   std::fill(std::begin(s->SyncKeys), std::end(s->SyncKeys), 0);
   s->Backend.reset();  // the next use starts one again
 }
+
+}  // namespace kalvora

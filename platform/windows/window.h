@@ -18,6 +18,8 @@
 #include "platform/windows/styles.h"
 #include "platform/windows/wintypes.h"
 
+namespace kalvora {
+
 // ---- errors ---------------------------------------------------------------------------
 DWORD GetLastError();
 void SetLastError(DWORD code);
@@ -176,3 +178,5 @@ DWORD GetCurrentThreadId();
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId = nullptr);
 // True on the thread that owns the windows.
 bool IsUIThread();
+
+}  // namespace kalvora

@@ -7,6 +7,8 @@
 #include "platform/core/geometry.h"
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 using UINT = unsigned int;
 using DWORD = uint32_t;
 using WORD = uint16_t;
@@ -168,3 +170,5 @@ struct WINDOWPLACEMENT {
   TPoint ptMaxPosition;
   TRect rcNormalPosition;
 };
+
+}  // namespace kalvora

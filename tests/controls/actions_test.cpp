@@ -4,6 +4,8 @@
 #include "platform/controls/actions.h"
 #include "platform/controls/stdctrls.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 TEST_F(ControlsTest, ControlsFollowTheirActionAndClickRunsIt) {

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

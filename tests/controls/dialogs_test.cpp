@@ -7,6 +7,8 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/surface.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

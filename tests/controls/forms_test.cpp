@@ -9,6 +9,8 @@
 #include "platform/controls/timer.h"
 #include "platform/streaming/formreader.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/controls/hints.h"
 #include "platform/controls/stdctrls.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

@@ -4,6 +4,8 @@
 #include "platform/controls/extctrls.h"
 #include "platform/controls/stdctrls.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

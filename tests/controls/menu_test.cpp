@@ -8,6 +8,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/surface.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

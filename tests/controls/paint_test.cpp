@@ -9,6 +9,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/surface.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

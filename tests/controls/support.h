@@ -14,6 +14,8 @@
 #include "platform/windows/input.h"
 #include "platform/windows/messageloop.h"
 
+namespace kalvora {
+
 namespace kvtest {
 
 class ControlsTest : public ::testing::Test {
@@ -123,3 +125,5 @@ protected:
 };
 
 }  // namespace kvtest
+
+}  // namespace kalvora

@@ -8,6 +8,8 @@
 #include "platform/controls/thread.h"
 #include "platform/controls/timer.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "platform/themes/stylemanager.h"
 #include "platform/windows/messageloop.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 TEST_F(ControlsTest, WindowsAreMadeWhenTheParentHasOneAndTheControlShows) {

@@ -5,6 +5,8 @@
 #include "platform/core/classes.h"
 #include "platform/core/lists.h"
 
+using namespace kalvora;
+
 namespace {
 class TItem : public TCollectionItem {
   KV_CLASS(TItem, TCollectionItem)

@@ -5,6 +5,8 @@
 
 #include "platform/core/classes.h"
 
+using namespace kalvora;
+
 namespace {
 std::vector<std::string>* gFreed = nullptr;
 

@@ -5,6 +5,8 @@
 #include "platform/core/geometry.h"
 #include "platform/core/region.h"
 
+using namespace kalvora;
+
 TEST(Geometry, RectanglesExcludeRightAndBottom) {
   TRect r(0, 0, 10, 5);
   EXPECT_TRUE(PtInRect(r, {0, 0}));

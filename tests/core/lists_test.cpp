@@ -3,6 +3,8 @@
 #include "platform/core/classes.h"
 #include "platform/core/lists.h"
 
+using namespace kalvora;
+
 TEST(StringList, SortedListsWithEachDuplicatesRule) {
   struct Case {
     TDuplicates dup;

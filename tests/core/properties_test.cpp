@@ -2,6 +2,8 @@
 
 #include "platform/core/classes.h"
 
+using namespace kalvora;
+
 namespace {
 KV_ENUM(TSampleKind, skPlain, skFancy, skPlaid)
 using TSampleKinds = TSet<TSampleKind>;

@@ -3,6 +3,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 
+using namespace kalvora;
+
 TEST(Strings, CodePointHelpersNeverSplitACharacter) {
   const String s = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z
   EXPECT_EQ(utf8::Length(s), 5u);

@@ -6,6 +6,8 @@
 #include "pixels.h"
 #include "platform/graphics/picture.h"
 
+using namespace kalvora;
+
 using kvtest::At;
 
 TEST(BitmapTest, AlphaFormatSwitchMultipliesAndDivides) {

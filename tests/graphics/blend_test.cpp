@@ -6,6 +6,8 @@
 #include "pixels.h"
 #include "platform/graphics/blit.h"
 
+using namespace kalvora;
+
 using kvtest::At;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/text.h"
 
+using namespace kalvora;
+
 using kvtest::At;
 
 TEST(CanvasTest, SelectsPenBrushAndFontAsTheyChange) {

@@ -6,6 +6,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/graphics/dc.h"
 
+using namespace kalvora;
+
 using kvtest::Picture;
 
 namespace {

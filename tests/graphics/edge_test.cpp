@@ -4,6 +4,8 @@
 #include "pixels.h"
 #include "platform/graphics/framectl.h"
 
+using namespace kalvora;
+
 using Rows = std::vector<std::string>;
 
 namespace {

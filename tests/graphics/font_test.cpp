@@ -5,6 +5,8 @@
 #include "platform/graphics/penbrush.h"
 #include "platform/graphics/text.h"
 
+using namespace kalvora;
+
 TEST(FontTest, MissingFamiliesFallBackToAnInstalledFamilyOfTheSameKind) {
   struct Case {
     const char* name;

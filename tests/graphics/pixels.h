@@ -6,6 +6,8 @@
 
 #include "platform/graphics/surface.h"
 
+namespace kalvora {
+
 namespace kvtest {
 // Each pixel becomes the character its value maps to, '?' when the value is not in the map.
 inline std::vector<std::string> Picture(const TSurface& s, const std::map<uint32_t, char>& legend) {
@@ -28,3 +30,5 @@ inline std::vector<std::string> Picture(const TSurface& s) {
 
 inline uint32_t At(const TSurface& s, int x, int y) { return s.Row(y)[x]; }
 }  // namespace kvtest
+
+}  // namespace kalvora

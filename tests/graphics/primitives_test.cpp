@@ -4,6 +4,8 @@
 #include "pixels.h"
 #include "platform/graphics/primitives.h"
 
+using namespace kalvora;
+
 using kvtest::At;
 using kvtest::Picture;
 using Rows = std::vector<std::string>;

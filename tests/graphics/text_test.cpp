@@ -7,6 +7,8 @@
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/text.h"
 
+using namespace kalvora;
+
 namespace {
 // A white surface with a DC holding an 11-pixel sans font, black text, transparent background.
 class TextTest : public testing::Test {

@@ -5,6 +5,8 @@
 #include "platform/windows/paint.h"
 #include "kv/kvUtils/kvBufferedAnimation.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/bitmap.h"
 
+namespace kalvora {
+
 namespace kvtest {
 
 void DrawPattern(TCanvas* Canvas, int W, int H, int Shift) {
@@ -107,3 +109,5 @@ TPatternPanel* BaseControlTest::MakePatternForm(TForm** FormOut) {
 }
 
 }  // namespace kvtest
+
+}  // namespace kalvora

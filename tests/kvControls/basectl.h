@@ -11,6 +11,8 @@
 #include "platform/core/color.h"
 #include "platform/graphics/surface.h"
 
+namespace kalvora {
+
 namespace kvtest {
 
 // The colour of the pattern at a point of its owner (shift tells two patterns apart).
@@ -125,3 +127,5 @@ template <class F>
 }
 
 }  // namespace kvtest
+
+}  // namespace kalvora

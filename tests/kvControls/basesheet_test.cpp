@@ -8,6 +8,8 @@
 #include "platform/themes/stylemanager.h"
 #include "platform/windows/headless.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "platform/themes/stylemanager.h"
 #include "platform/windows/paint.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

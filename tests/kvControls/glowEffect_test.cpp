@@ -11,6 +11,8 @@
 #include "platform/streaming/formreader.h"
 #include "platform/themes/stylemanager.h"
 
+using namespace kalvora;
+
 namespace {
 enum TLook { lkNative, lkClassic, lkCustom };
 

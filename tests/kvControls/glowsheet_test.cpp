@@ -9,6 +9,8 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/stylemanager.h"
 
+using namespace kalvora;
+
 namespace {
 void LoadList(TImageList& list, const char* file, int size) {
   TBitmap strip;

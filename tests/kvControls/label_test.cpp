@@ -5,6 +5,8 @@
 #include "platform/graphics/text.h"
 #include "platform/streaming/formreader.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

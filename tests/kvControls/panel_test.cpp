@@ -6,6 +6,8 @@
 
 #include "kvControls/panels_support.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

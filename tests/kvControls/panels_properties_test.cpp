@@ -4,6 +4,8 @@
 #include "kvControls/panels_support.h"
 #include "platform/streaming/formreader.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "platform/graphics/png.h"
 #include "platform/themes/stylemanager.h"
 
+namespace kalvora {
+
 namespace kvtest {
 
 class PanelsTest : public ControlsTest {
@@ -58,3 +60,5 @@ inline uint32_t PatternPixel(const TPicture* Picture, int x, int y) {
 }
 
 }  // namespace kvtest
+
+}  // namespace kalvora

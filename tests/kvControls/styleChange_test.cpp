@@ -5,6 +5,8 @@
 #include "basectl.h"
 #include "platform/themes/stylemanager.h"
 
+using namespace kalvora;
+
 using namespace kvtest;
 
 namespace {

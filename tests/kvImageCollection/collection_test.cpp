@@ -5,6 +5,8 @@
 #include "platform/streaming/formreader.h"
 #include "support.h"
 
+using namespace kalvora;
+
 namespace {
 std::unique_ptr<TPngImage> AlphaPicture() {
   auto png = kvtest::CoordinatePicture(4, 3);

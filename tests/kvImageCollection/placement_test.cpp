@@ -3,6 +3,8 @@
 
 #include "support.h"
 
+using namespace kalvora;
+
 using kvtest::SourceOf;
 using kvtest::TTarget;
 

@@ -7,6 +7,8 @@
 #include "platform/graphics/text.h"
 #include "support.h"
 
+using namespace kalvora;
+
 namespace {
 // The wallpaper scaled to w x h, as a 32-bit picture with alpha.
 std::unique_ptr<TBitmap> Scaled(const char* file, int w, int h) {

@@ -1,5 +1,7 @@
 #include "support.h"
 
+namespace kalvora {
+
 namespace kvtest {
 std::unique_ptr<TPngImage> CoordinatePicture(int w, int h) {
   auto png = std::make_unique<TPngImage>();
@@ -42,3 +44,5 @@ TkvImageCollectionItem* AddItem(TkvImageCollection& c, const TGraphic& picture, 
   return item;
 }
 }  // namespace kvtest
+
+}  // namespace kalvora

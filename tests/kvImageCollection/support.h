@@ -5,6 +5,8 @@
 
 #include "kv/kvImageCollection/kvImageCollection.h"
 
+namespace kalvora {
+
 namespace kvtest {
 // An opaque w x h PNG image whose pixel (x, y) encodes x and y (up to 4095 each).
 std::unique_ptr<TPngImage> CoordinatePicture(int w, int h);
@@ -26,3 +28,5 @@ struct TTarget {
 TkvImageCollectionItem* AddItem(TkvImageCollection& c, const TGraphic& picture, TkvImageDrawStyle style,
                                 int offsetX = 0, int offsetY = 0);
 }  // namespace kvtest
+
+}  // namespace kalvora

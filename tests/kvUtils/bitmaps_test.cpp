@@ -5,6 +5,8 @@
 #include "kv/kvUtils/kvBitmaps.h"
 #include "support.h"
 
+using namespace kalvora;
+
 using kvutest::Rows;
 using kvutest::TPaintBox;
 

@@ -6,6 +6,8 @@
 
 #include "kv/kvUtils/kvGlow.h"
 
+using namespace kalvora;
+
 namespace {
 // Runs the body once on each blur path the machine has.
 template <class F>

@@ -8,6 +8,8 @@
 #include "kv/kvUtils/kvColors.h"
 #include "support.h"
 
+using namespace kalvora;
+
 using kvutest::LookTest;
 
 namespace {

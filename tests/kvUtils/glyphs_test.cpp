@@ -7,6 +7,8 @@
 #include "platform/graphics/dc.h"
 #include "support.h"
 
+using namespace kalvora;
+
 using kvutest::kBlack;
 using kvutest::kBlue;
 using kvutest::kRed;

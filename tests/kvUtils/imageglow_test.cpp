@@ -6,6 +6,8 @@
 #include "kv/kvUtils/kvGlow.h"
 #include "platform/graphics/blit.h"
 
+using namespace kalvora;
+
 namespace {
 std::vector<uint32_t> PixelsOf(const TBitmap& b) {
   std::vector<uint32_t> v;

@@ -6,6 +6,8 @@
 #include "kv/kvUtils/kvText.h"
 #include "support.h"
 
+using namespace kalvora;
+
 using kvutest::kBlue;
 using kvutest::kGreen;
 using kvutest::kRed;

@@ -12,6 +12,8 @@
 #include "platform/graphics/framectl.h"
 #include "support.h"
 
+using namespace kalvora;
+
 using kvutest::Px;
 using kvutest::Rows;
 using kvutest::TPaintBox;

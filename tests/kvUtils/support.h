@@ -10,6 +10,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/themes/stylemanager.h"
 
+namespace kalvora {
+
 namespace kvutest {
 using Rows = std::vector<std::string>;
 
@@ -67,3 +69,5 @@ inline uint32_t Px(TColor c) {
          static_cast<uint32_t>(GetBValue(rgb));
 }
 }  // namespace kvutest
+
+}  // namespace kalvora

@@ -5,6 +5,8 @@
 #include "kv/kvUtils/kvText.h"
 #include "support.h"
 
+using namespace kalvora;
+
 using kvutest::kBlack;
 using kvutest::kRed;
 using kvutest::kWhite;

@@ -9,6 +9,8 @@
 #include "kv/kvUtils/kvText.h"
 #include "support.h"
 
+using namespace kalvora;
+
 using kvutest::TPaintBox;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/core/classes.h"
 #include "platform/streaming/formreader.h"
 
+using namespace kalvora;
+
 namespace {
 const TIdentMap& ShapeIdents() {
   static const TIdentMap m = {{0, "shNone"}, {-1, "shRound"}, {-21, "shPointed"}};

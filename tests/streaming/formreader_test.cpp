@@ -7,6 +7,8 @@
 #include "platform/core/lists.h"
 #include "platform/streaming/formreader.h"
 
+using namespace kalvora;
+
 namespace {
 KV_ENUM(TTestAlign, talNone, talTop, talClient)
 KV_ENUM(TTestAnchor, takLeft, takTop, takRight, takBottom)

@@ -12,6 +12,8 @@
 #include "platform/windows/paint.h"
 #include "platform/windows/window.h"
 
+using namespace kalvora;
+
 namespace {
 constexpr TColor kFrom = TColor(0x00204060), kTo = TColor(0x00E0C0A0), kGround = clWhite;
 constexpr uint32_t kFromPixel = 0xFF604020u, kToPixel = 0xFFA0C0E0u, kGroundPixel = 0xFFFFFFFFu;

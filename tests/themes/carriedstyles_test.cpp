@@ -5,6 +5,8 @@
 #include "platform/themes/stylefile.h"
 #include "platform/themes/standardlook.h"
 
+using namespace kalvora;
+
 namespace {
 struct TCarried {
   const char* Resource;

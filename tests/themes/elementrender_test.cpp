@@ -4,6 +4,8 @@
 #include "platform/themes/styleparser.h"
 #include "support.h"
 
+using namespace kalvora;
+
 namespace {
 constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u;
 

@@ -4,6 +4,8 @@
 
 #include "platform/themes/elements.h"
 
+using namespace kalvora;
+
 namespace {
 // Every value of an element's enumeration names the state it stands for, in catalogue order.
 template <class E>

@@ -5,6 +5,8 @@
 #include "platform/themes/stylemanager.h"
 #include "platform/windows/window.h"
 
+using namespace kalvora;
+
 namespace {
 constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
 int gChildPaints = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/streaming/resources.h"
 
+using namespace kalvora;
+
 namespace {
 const uint8_t kBytes[] = {1, 2, 3};
 const TResource kFirst{"SAMPLE_DATA", RT_RCDATA, kBytes, sizeof kBytes};

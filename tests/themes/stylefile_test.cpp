@@ -5,6 +5,8 @@
 #include "platform/themes/stylefile.h"
 #include "support.h"
 
+using namespace kalvora;
+
 namespace {
 const char* kPictureStyle =
     "kvstyle 1\nname \"Pictured\"\npicture face \"art/face.png\"\n"

@@ -2,6 +2,8 @@
 
 #include "platform/themes/stylehooks.h"
 
+using namespace kalvora;
+
 namespace {
 class TBaseControl : public TComponent {
   KV_CLASS(TBaseControl, TComponent)

@@ -7,6 +7,8 @@
 #include "platform/windows/paint.h"
 #include "platform/windows/window.h"
 
+using namespace kalvora;
+
 namespace {
 class StyleManagerTest : public testing::Test {
 protected:

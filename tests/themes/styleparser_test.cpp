@@ -4,6 +4,8 @@
 #include "platform/themes/styleparser.h"
 #include "platform/themes/stylesyntax.h"
 
+using namespace kalvora;
+
 namespace {
 TStyleData Parse(const String& body) { return ParseStyle("kvstyle 1\nname \"Test\"\n" + body, "test.kvstyle"); }
 

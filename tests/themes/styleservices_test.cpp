@@ -6,6 +6,8 @@
 #include "platform/graphics/surface.h"
 #include "platform/themes/stylemanager.h"
 
+using namespace kalvora;
+
 namespace {
 // A style whose push buttons are plain opaque red, so pixels tell where it drew.
 const char* kFlatStyle =

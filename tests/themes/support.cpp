@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+namespace kalvora {
+
 namespace {
 cairo_status_t Collect(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<std::vector<uint8_t>*>(closure);
@@ -29,3 +31,5 @@ std::vector<uint8_t> MakeTestPng(int w, int h) {
   cairo_surface_destroy(s);
   return png;
 }
+
+}  // namespace kalvora

@@ -19,6 +19,8 @@
 #include "platform/windows/paint.h"
 #include "platform/windows/window.h"
 
+namespace kalvora {
+
 struct TLogEntry {
   HWND Hwnd;
   UINT Msg;
@@ -148,3 +150,5 @@ inline uint32_t Opaque(TColor c) {
   return PixelARGB(255, static_cast<uint32_t>(GetRValue(c)), static_cast<uint32_t>(GetGValue(c)),
                    static_cast<uint32_t>(GetBValue(c)));
 }
+
+}  // namespace kalvora

@@ -3,6 +3,8 @@
 #include "fixture.h"
 #include "platform/graphics/dc.h"
 
+using namespace kalvora;
+
 namespace {
 // Client point of a mouse message.
 TPoint At(const TLogEntry& e) { return LParamToPoint(e.LParam); }

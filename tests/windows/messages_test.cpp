@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 
+using namespace kalvora;
+
 TEST_F(WindowTest, CreationAndDestructionSendTheirMessagesInOrder) {
   HWND top = CreateTop(TRect(10, 10, 210, 110), WS_POPUP);
   HWND child = CreateChild(top, TRect(0, 0, 50, 50));

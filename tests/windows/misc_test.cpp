@@ -3,6 +3,8 @@
 #include "fixture.h"
 #include "platform/graphics/dc.h"
 
+using namespace kalvora;
+
 TEST_F(WindowTest, ClipboardKeepsTextAndFileListsAndCountsChanges) {
   DWORD seq = GetClipboardSequenceNumber();
   EXPECT_TRUE(SetClipboardText("héllo"));

@@ -4,6 +4,8 @@
 #include "platform/graphics/dc.h"
 #include "platform/windows/scrollbars.h"
 
+using namespace kalvora;
+
 namespace {
 // A paint handler that fills its whole client area with a colour (the DC clips it).
 void PaintWith(WindowTest* t, HWND h, TColor color, std::vector<TRect>* paintRects = nullptr) {

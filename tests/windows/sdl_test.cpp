@@ -9,6 +9,8 @@
 #include "fixture.h"
 #include "platform/graphics/dc.h"
 
+using namespace kalvora;
+
 class SdlTest : public WindowTest {
 protected:
   void SetUp() override {

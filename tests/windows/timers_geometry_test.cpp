@@ -3,6 +3,8 @@
 #include "fixture.h"
 #include "platform/graphics/dc.h"
 
+using namespace kalvora;
+
 namespace {
 std::vector<uint64_t>* gProcTicks = nullptr;
 void TimerProcedure(HWND, UINT, UINT_PTR, DWORD) { gProcTicks->push_back(Headless::Now()); }

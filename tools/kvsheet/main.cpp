@@ -5,6 +5,8 @@
 #include "platform/themes/stylemanager.h"
 #include "tools/kvsheet/sheet.h"
 
+using namespace kalvora;
+
 namespace {
 String Squeezed(const String& s) {
   String r;

@@ -8,6 +8,8 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
 
+namespace kalvora {
+
 namespace {
 constexpr int kLabelWidth = 190, kMargin = 14, kGap = 12, kWidth = 860, kMaxHeight = 3000;
 const char* const kStateNames[] = {"Normal", "Hot", "Pressed", "Focused", "Disabled"};
@@ -280,3 +282,5 @@ void WriteUtilsSheet(const String& title, const String& pngPath) {
   page.SetSize(kWidth, sheet.Y + kMargin);
   page.SaveToFile(pngPath);
 }
+
+}  // namespace kalvora

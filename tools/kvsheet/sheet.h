@@ -4,5 +4,9 @@
 // the state's text colour.
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 // Draws the sheet of the active look and writes it as PNG; `title` heads it.
 void WriteUtilsSheet(const String& title, const String& pngPath);
+
+}  // namespace kalvora

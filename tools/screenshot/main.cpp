@@ -6,6 +6,8 @@
 
 #include "tools/screenshot/screenshot.h"
 
+using namespace kalvora;
+
 int main(int argc, char** argv) {
   // Screenshots never open windows on a desktop.
   setenv("KV_BACKEND", "headless", 1);

@@ -3,6 +3,8 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
 
+namespace kalvora {
+
 namespace {
 const char* const kControlsSample = R"(
 object ControlsSampleForm: TControlsSampleForm
@@ -149,3 +151,5 @@ KV_IMPLEMENT_CLASS(TControlsSampleForm) {
   r.Method("DrawingPaint", &TControlsSampleForm::DrawingPaint);
 }
 KV_IMPLEMENT_CLASS(TLayoutSampleForm) {}
+
+}  // namespace kalvora

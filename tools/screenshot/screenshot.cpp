@@ -11,6 +11,8 @@
 #include "platform/windows/backend.h"
 #include "platform/windows/headless.h"
 
+namespace kalvora {
+
 namespace screenshot {
 
 String Usage() {
@@ -126,3 +128,5 @@ void Render(const TOptions& Options) {
 }
 
 }  // namespace screenshot
+
+}  // namespace kalvora

@@ -5,6 +5,8 @@
 
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 namespace screenshot {
 struct TOptions {
   String FormClass;   // --form
@@ -24,3 +26,5 @@ std::vector<String> FormClasses();
 // Renders the form to Options.Out. Raises an exception with a readable message on failure.
 void Render(const TOptions& Options);
 }  // namespace screenshot
+
+}  // namespace kalvora

@@ -4,6 +4,8 @@
 #include "kv/kvUtils/kvStyled.h"
 #include "kv/kvUtils/kvText.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TLookButton) { r.Prop("Down", &TLookButton::Down, &TLookButton::SetDown, false); }
 
 TLookButton::TLookButton(TComponent* AOwner) : TkvCustomActiveControl(AOwner) {
@@ -65,3 +67,5 @@ void TLookButton::Dispatch(TMessage& Message) {
   inherited::Dispatch(Message);
   if (Message.Msg == CM_TEXTCHANGED) RePaintControl();
 }
+
+}  // namespace kalvora

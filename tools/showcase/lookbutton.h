@@ -4,6 +4,8 @@
 // while its look is the current one) and clicks on a left press released inside it.
 #include "kv/kvControls/kvCustomControl.h"
 
+namespace kalvora {
+
 class TLookButton : public TkvCustomActiveControl {
   KV_CLASS(TLookButton, TkvCustomActiveControl)
 public:
@@ -27,3 +29,5 @@ private:
   bool FDown = false;
   bool FPressed = false;
 };
+
+}  // namespace kalvora

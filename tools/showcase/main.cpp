@@ -13,6 +13,8 @@
 #include "platform/windows/headless.h"
 #include "tools/showcase/showcaseform.h"
 
+using namespace kalvora;
+
 namespace {
 int Usage() {
   std::fprintf(stderr, "usage: kv-showcase [--look NAME] [--screenshot FILE]\nlooks:");

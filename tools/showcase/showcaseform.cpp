@@ -7,6 +7,8 @@
 #include "platform/streaming/resources.h"
 #include "platform/themes/stylemanager.h"
 
+namespace kalvora {
+
 KV_IMPLEMENT_CLASS(TShowcaseForm) {
   r.Field("Wallpapers", &TShowcaseForm::Wallpapers);
   r.Field("Glyphs16", &TShowcaseForm::Glyphs16);
@@ -148,3 +150,5 @@ void TShowcaseForm::UpdatePageTile() {
   TintTile(tinted.Pixels(), face);
   picture->SetGraphic(&tinted);
 }
+
+}  // namespace kalvora

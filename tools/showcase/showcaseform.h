@@ -12,6 +12,8 @@
 #include "platform/controls/forms.h"
 #include "tools/showcase/lookbutton.h"
 
+namespace kalvora {
+
 // A look the showcase can show: a short key for the command line, the caption, and the style
 // to activate (empty for the classic look, which is the built-in style with style services off).
 struct TShowcaseLook {
@@ -62,3 +64,5 @@ private:
   std::unique_ptr<TPicture> FTile;  // the page tile as generated
   TColor FTileGround = clNone;      // the window colour the tile in use was made for
 };
+
+}  // namespace kalvora

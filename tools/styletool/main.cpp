@@ -17,6 +17,8 @@
 #include "platform/themes/stylemanager.h"
 #include "tools/styletool/sheet.h"
 
+using namespace kalvora;
+
 namespace {
 int Usage() {
   std::fprintf(stderr,

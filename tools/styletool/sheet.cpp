@@ -11,6 +11,8 @@
 #include "platform/graphics/surface.h"
 #include "platform/themes/stylemanager.h"
 
+namespace kalvora {
+
 namespace {
 constexpr int kLabelWidth = 220, kCellWidth = 118, kPerLine = 8, kMargin = 14;
 
@@ -177,3 +179,5 @@ void WriteElementSheet(const String& title, const String& pngPath) {
   if (cairo_surface_write_to_png(surface.CairoSurface(), pngPath.c_str()) != CAIRO_STATUS_SUCCESS)
     throw EReadError("cannot write '" + pngPath + "'");
 }
+
+}  // namespace kalvora

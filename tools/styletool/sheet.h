@@ -4,5 +4,9 @@
 // text in the state's text colour.
 #include "platform/core/strings.h"
 
+namespace kalvora {
+
 // Draws the sheet of the active look (StyleServices()) and writes it as PNG; `title` heads it.
 void WriteElementSheet(const String& title, const String& pngPath);
+
+}  // namespace kalvora
