@@ -12,6 +12,8 @@ class TRegion {
 public:
   TRegion() = default;
   explicit TRegion(const TRect& r);
+  // The union of many rectangles in one sweep (cheaper than adding them one by one).
+  static TRegion FromRects(const std::vector<TRect>& Rects);
 
   bool IsEmpty() const { return rects_.empty(); }
   const std::vector<TRect>& Rects() const { return rects_; }

@@ -77,6 +77,9 @@ struct TWnd {
   bool Redraw = true;  // WM_SETREDRAW
   bool Painting = false;  // between BeginPaint and EndPaint
   uint64_t PaintSerial = 0;  // counts validations, to notice a WM_PAINT that validated nothing
+  int QueuedDepth = -1;      // the need-paint bucket that holds the window; -1 when not
+                             // queued, kParkedDepth when parked (see TNeedPaintQueue)
+  size_t QueuedSlot = 0;     // its slot there
 
   TScrollBarState VBar, HBar;
 
@@ -92,6 +95,26 @@ struct TWnd {
   bool IsChild() const { return Parent != nullptr; }
   bool Visible() const { return (Style & WS_VISIBLE) != 0; }
   bool Enabled() const { return (Style & WS_DISABLED) == 0; }
+};
+
+// The windows waiting for WM_PAINT, one bucket per depth in the window tree, so that parents
+// are found before their children without looking at every waiting window. A bucket keeps the
+// order windows were queued in; a window knows its slot, so leaving the queue only empties the
+// slot, and empty slots are dropped as the bucket's front passes them. A waiting window that
+// cannot paint (it or an ancestor is hidden or not redrawing) is parked aside until something
+// is shown or redraws again (ShowSerial counts those changes), so it is not looked at again
+// on every search.
+constexpr int kParkedDepth = -2;
+struct TNeedPaintQueue {
+  struct TBucket {
+    std::vector<TWnd*> Slots;
+    size_t Head = 0;  // slots before it are empty
+  };
+  std::vector<TBucket> Buckets;
+  size_t Lowest = 0;  // no window waits in a bucket below it
+  std::vector<TWnd*> Parked;
+  uint64_t ShowSerial = 0;    // counts changes of visibility and redrawing
+  uint64_t ParkedSerial = 0;  // ShowSerial when the parked windows were last looked at
 };
 
 // Keeps a window's memory alive while its procedure or the layer's own code uses it.
@@ -238,7 +261,7 @@ struct TWindowSystem {
   UINT_PTR NextTimerId = 1;
   std::vector<TSystemTimer> SystemTimers;
   uint64_t NextSystemTimerId = 1;
-  std::vector<TWnd*> NeedPaint;
+  TNeedPaintQueue NeedPaint;
   TMessagePump Pump;
   int PumpDepth = 0;
   bool PresentPending = false;
@@ -351,6 +374,9 @@ void InvalidateInternal(TWnd* w, const TRegion& windowRegion, bool erase, bool f
 void ValidateInternal(TWnd* w, const TRegion* windowRegion);
 void AddNeedPaint(TWnd* w);
 void RemoveNeedPaint(TWnd* w);
+// A window was shown or hidden, started or stopped redrawing, or moved in the tree: windows
+// parked in the need-paint queue are looked at again.
+void ShowStateChanged();
 bool NeedsPaint(const TWnd* w);
 TWnd* FindWindowToPaint(HWND filter);
 TRegion VisibleRegion(const TWnd* w, bool clientOnly, bool clipChildren);

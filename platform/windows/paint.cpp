@@ -141,38 +141,100 @@ void FillNcRect(HDC dc, const TRect& r, int colorIndex) { FillRect(dc, r, GetSys
 bool NeedsPaint(const TWnd* w) { return !w->Update.IsEmpty() || w->NcPending || w->InternalPaint; }
 
 void AddNeedPaint(TWnd* w) {
-  TWindowSystem& s = Sys();
-  if (!NeedsPaint(w)) return;
-  if (std::find(s.NeedPaint.begin(), s.NeedPaint.end(), w) == s.NeedPaint.end()) s.NeedPaint.push_back(w);
+  if (!NeedsPaint(w) || w->QueuedDepth != -1) return;
+  TNeedPaintQueue& q = Sys().NeedPaint;
+  const size_t d = static_cast<size_t>(Depth(w));
+  if (q.Buckets.size() <= d) q.Buckets.resize(d + 1);
+  TNeedPaintQueue::TBucket& b = q.Buckets[d];
+  w->QueuedDepth = static_cast<int>(d);
+  w->QueuedSlot = b.Slots.size();
+  b.Slots.push_back(w);
+  q.Lowest = std::min(q.Lowest, d);
 }
 
 void RemoveNeedPaint(TWnd* w) {
-  auto& l = Sys().NeedPaint;
-  l.erase(std::remove(l.begin(), l.end(), w), l.end());
+  TNeedPaintQueue& q = Sys().NeedPaint;
+  if (w->QueuedDepth == kParkedDepth) q.Parked[w->QueuedSlot] = nullptr;
+  else if (w->QueuedDepth >= 0) q.Buckets[static_cast<size_t>(w->QueuedDepth)].Slots[w->QueuedSlot] = nullptr;
+  w->QueuedDepth = -1;
 }
 
+void ShowStateChanged() {
+  if (TWindowSystem* s = SysIfStarted()) ++s->NeedPaint.ShowSerial;
+}
+
+namespace {
+// Drops the empty slots at a bucket's front; once they are many, the slots behind move up.
+void TrimBucket(TNeedPaintQueue::TBucket& b) {
+  while (b.Head < b.Slots.size() && !b.Slots[b.Head]) ++b.Head;
+  if (b.Head == b.Slots.size()) {
+    b.Slots.clear();
+    b.Head = 0;
+  } else if (b.Head >= 32 && b.Head * 2 >= b.Slots.size()) {
+    b.Slots.erase(b.Slots.begin(), b.Slots.begin() + static_cast<std::ptrdiff_t>(b.Head));
+    b.Head = 0;
+    for (size_t i = 0; i < b.Slots.size(); ++i)
+      if (b.Slots[i]) b.Slots[i]->QueuedSlot = i;
+  }
+}
+}  // namespace
+
 TWnd* FindWindowToPaint(HWND filter) {
-  TWindowSystem& s = Sys();
+  TNeedPaintQueue& q = Sys().NeedPaint;
   TWnd* f = filter ? FromHandle(filter) : nullptr;
-  TWnd* best = nullptr;
-  int bestDepth = 0;
-  for (size_t i = 0; i < s.NeedPaint.size();) {
-    TWnd* w = s.NeedPaint[i];
-    if (w->Dead || !NeedsPaint(w)) {
-      s.NeedPaint.erase(s.NeedPaint.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!q.Parked.empty() && q.ParkedSerial != q.ShowSerial) {
+    // Something was shown or redraws again: the parked windows wait in the buckets again (and
+    // those that still cannot paint are parked again as the search meets them).
+    std::vector<TWnd*> parked;
+    parked.swap(q.Parked);
+    for (TWnd* w : parked)
+      if (w) {
+        w->QueuedDepth = -1;
+        AddNeedPaint(w);
+      }
+  }
+  for (size_t d = q.Lowest; d < q.Buckets.size(); ++d) {
+    TNeedPaintQueue::TBucket& b = q.Buckets[d];
+    TrimBucket(b);
+    if (b.Slots.empty()) {
+      if (d == q.Lowest) ++q.Lowest;
       continue;
     }
-    ++i;
-    if (!IsVisibleChain(w) || !RedrawChain(w)) continue;
-    if (f && !IsAncestorOrSelf(f, w)) continue;
-    // Parents paint before their children.
-    int d = Depth(w);
-    if (!best || d < bestDepth) {
-      best = w;
-      bestDepth = d;
+    for (size_t i = b.Head; i < b.Slots.size(); ++i) {
+      TWnd* w = b.Slots[i];
+      if (!w) continue;
+      if (w->Dead || !NeedsPaint(w)) {
+        RemoveNeedPaint(w);
+        continue;
+      }
+      // One walk to the top: the window's depth, whether it and its ancestors show and redraw,
+      // and whether it lies in the filter's tree.
+      int depth = 0;
+      bool shown = true, inFilter = !f;
+      for (const TWnd* a = w; a; a = a->Parent) {
+        if (!a->Visible() || !a->Redraw) shown = false;
+        if (a == f) inFilter = true;
+        if (a->Parent) ++depth;
+      }
+      if (static_cast<size_t>(depth) != d) {
+        // Moved to another parent since it was queued: queued again at its depth, and looked
+        // for again from the top, so that a parent still comes before its children.
+        RemoveNeedPaint(w);
+        AddNeedPaint(w);
+        return FindWindowToPaint(filter);
+      }
+      if (!shown) {
+        RemoveNeedPaint(w);
+        w->QueuedDepth = kParkedDepth;
+        w->QueuedSlot = q.Parked.size();
+        q.Parked.push_back(w);
+        q.ParkedSerial = q.ShowSerial;
+        continue;
+      }
+      if (inFilter) return w;
     }
   }
-  return best;
+  return nullptr;
 }
 
 TRegion VisibleRegion(const TWnd* w, bool clientOnly, bool clipChildren) {
@@ -181,8 +243,10 @@ TRegion VisibleRegion(const TWnd* w, bool clientOnly, bool clipChildren) {
   for (const TWnd* a = w->Parent; a; a = a->Parent) area = area.Intersect(ClientRectInTop(a));
   TRegion rgn(area);
   if (area.IsEmpty()) return rgn;
-  // Siblings above clip a window that asks for it, at every level; only those that overlap
-  // cost a region operation.
+  // What covers the window is gathered first and taken away in one operation: siblings above
+  // that clip it, at every level, and, when asked, its own children. Only rectangles that
+  // overlap the area count.
+  std::vector<TRect> covers;
   for (const TWnd* x = w; x->Parent; x = x->Parent) {
     if (!(x->Style & WS_CLIPSIBLINGS)) continue;
     TPoint origin = ClientRectInTop(x->Parent).TopLeft();
@@ -190,7 +254,7 @@ TRegion VisibleRegion(const TWnd* w, bool clientOnly, bool clipChildren) {
       if (sib == x) break;
       if (!sib->Visible()) continue;
       TRect r = sib->Rect.Offsetted(origin.X, origin.Y);
-      if (r.IntersectsWith(area)) rgn.Subtract(r);
+      if (r.IntersectsWith(area)) covers.push_back(r.Intersect(area));
     }
   }
   if (clipChildren) {
@@ -198,9 +262,11 @@ TRegion VisibleRegion(const TWnd* w, bool clientOnly, bool clipChildren) {
     for (const TWnd* c : w->Children) {
       if (!c->Visible()) continue;
       TRect r = c->Rect.Offsetted(origin.X, origin.Y);
-      if (r.IntersectsWith(area)) rgn.Subtract(r);
+      if (r.IntersectsWith(area)) covers.push_back(r.Intersect(area));
     }
   }
+  if (covers.size() == 1) rgn.Subtract(covers[0]);
+  else if (!covers.empty()) rgn.Subtract(TRegion::FromRects(covers));
   return rgn;
 }
 

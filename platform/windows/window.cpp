@@ -120,6 +120,7 @@ void SetStyleBits(TWnd* w, int index, DWORD value) {
     // A window keeps what it is: WS_CHILD follows its place in the tree.
     now = (now & ~WS_CHILD) | (w->Style & WS_CHILD);
     w->Style = now;
+    if ((old ^ now) & WS_VISIBLE) ShowStateChanged();
     if ((old ^ now) & WS_DISABLED) {
       if (now & WS_DISABLED) {
         FocusLeavingTree(w);
@@ -479,6 +480,7 @@ HWND SetParent(HWND child, HWND newParent) {
   UnlinkFromParent(w);
   if (w->IsTop()) DestroyHost(w);
   w->Parent = p;
+  ShowStateChanged();
   if (p) {
     w->Style |= WS_CHILD;
     w->Style &= ~WS_POPUP;

@@ -57,6 +57,59 @@ TEST(Region, UnionSubtractAndIntersectKeepExactPixels) {
   EXPECT_TRUE(a.IsEmpty());
 }
 
+// Many rectangles at once, and the set operations over regions of many bands, against a plain
+// pixel grid: every pixel agrees, and the result is one rectangle per span of each band.
+TEST(Region, ManyRectanglesAndManyBandsKeepExactPixels) {
+  constexpr int N = 48;
+  uint32_t seed = 12345;
+  auto next = [&](int m) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(m));
+  };
+  auto randomRects = [&](int count) {
+    std::vector<TRect> rects;
+    for (int i = 0; i < count; ++i) {
+      const int l = next(N), t = next(N);
+      rects.push_back(TRect(l, t, l + next(12), t + next(12)));  // some are empty
+    }
+    return rects;
+  };
+  auto inAny = [](const std::vector<TRect>& rects, int x, int y) {
+    for (const TRect& r : rects)
+      if (r.Contains({x, y})) return true;
+    return false;
+  };
+  for (int round = 0; round < 20; ++round) {
+    const std::vector<TRect> a = randomRects(25), b = randomRects(25);
+    const TRegion ra = TRegion::FromRects(a), rb = TRegion::FromRects(b);
+    TRegion u = ra, i = ra, d = ra;
+    u.Union(rb);
+    i.Intersect(rb);
+    d.Subtract(rb);
+    for (int y = -1; y < N + 12; ++y)
+      for (int x = -1; x < N + 12; ++x) {
+        const bool inA = inAny(a, x, y), inB = inAny(b, x, y);
+        ASSERT_EQ(ra.Contains({x, y}), inA) << x << "," << y;
+        ASSERT_EQ(u.Contains({x, y}), inA || inB) << x << "," << y;
+        ASSERT_EQ(i.Contains({x, y}), inA && inB) << x << "," << y;
+        ASSERT_EQ(d.Contains({x, y}), inA && !inB) << x << "," << y;
+      }
+    // The banded form: sorted by bands, spans of a band disjoint and not touching.
+    for (const TRegion* r : {&ra, static_cast<const TRegion*>(&u), static_cast<const TRegion*>(&i), static_cast<const TRegion*>(&d)}) {
+      const auto& rs = r->Rects();
+      for (size_t k = 1; k < rs.size(); ++k) {
+        const TRect &p = rs[k - 1], &q = rs[k];
+        if (p.Top == q.Top) {
+          EXPECT_EQ(p.Bottom, q.Bottom);
+          EXPECT_LT(p.Right, q.Left);
+        } else {
+          EXPECT_LE(p.Bottom, q.Top);
+        }
+      }
+    }
+  }
+}
+
 TEST(Color, SystemColorsResolveThroughTheReplaceableTable) {
   EXPECT_EQ(ColorToRGB(clRed), RGB(255, 0, 0));
   EXPECT_EQ(ColorToRGB(clBtnFace), DefaultSystemColors().Colors[COLOR_BTNFACE]);
