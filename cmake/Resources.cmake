@@ -2,8 +2,8 @@
 #
 # Compiles files into <target> as named resources (platform/streaming/resources.h): a generated
 # source holds the bytes and registers them while the program starts. Names and types are
-# identifiers (letters, digits, underscore). The target is a shared library or an executable
-# (a static archive would drop the registration).
+# identifiers (letters, digits, underscore). The target is a shared library, an executable or an
+# object library (a static archive would drop the registration).
 # A FILE may be the output of a custom command; the resources are rebuilt when it changes.
 function(kv_add_resources target)
   set(entries "")

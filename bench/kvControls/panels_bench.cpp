@@ -16,6 +16,7 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/text.h"
 #include "platform/windows/backend.h"
+#include "platform/windows/headless.h"
 
 using namespace kalvora;
 
@@ -235,3 +236,50 @@ BENCHMARK(BM_NestedTransparentRePaintControl);
 BENCHMARK(BM_NestedTransparentSystemPaint);
 KV_BASELINE(BM_NestedTransparentRePaintControl, BM_CopyPanelArea);
 KV_BASELINE(BM_NestedTransparentSystemPaint, BM_CopyPanelArea);
+
+// ---- moving a container of nested transparent panels ----------------------------------------
+// Every level captures what lies behind it again once, and the windows repaint what is pending
+// in one walk of the tree, not one walk per level: the cost per panel stays the same whether
+// the chain is 4 or 16 deep.
+namespace {
+void MoveNestedChain(benchmark::State& state, int Depth) {
+  ShutdownWindowSystem();
+  SelectWindowBackend("headless");
+  Headless::SetScreenSize(1280, 800);
+  Application->Initialize();
+  TForm* form = New<TForm>(nullptr);
+  form->SetBounds(0, 0, 600, 600);
+  auto* back = New<TkvPanel>(form);
+  back->SetParent(form);
+  back->SetBounds(0, 0, 600, 600);
+  back->SetBorderStyle(kvpbsRaised);
+  TWinControl* parent = back;
+  TkvPanel* outer = nullptr;
+  for (int i = 0; i < Depth; ++i) {
+    auto* p = New<TkvPanel>(form);
+    p->SetParent(parent);
+    p->SetBounds(10, 10, 500 - 20 * i, 500 - 20 * i);
+    p->SetStyleKind(kvpsTransparent);
+    p->SetBorderStyle(kvpbsFlat);
+    if (!outer) outer = p;
+    parent = p;
+  }
+  form->Show();
+  Application->ProcessMessages();
+  int x = 10;
+  for (auto _ : state) {
+    x = x == 10 ? 11 : 10;
+    outer->SetBounds(x, 10, outer->Width(), outer->Height());
+    Application->ProcessMessages();
+  }
+  state.SetItemsProcessed(state.iterations() * Depth);
+  Free(form);
+  Application->ProcessMessages();
+}
+}  // namespace
+
+static void BM_MoveNestedChain4(benchmark::State& state) { MoveNestedChain(state, 4); }
+static void BM_MoveNestedChain16(benchmark::State& state) { MoveNestedChain(state, 16); }
+BENCHMARK(BM_MoveNestedChain4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveNestedChain16)->Unit(benchmark::kMicrosecond);
+KV_BASELINE(BM_MoveNestedChain16, BM_MoveNestedChain4);

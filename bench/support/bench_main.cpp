@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,26 @@ std::map<std::string, std::string>& Baselines() {
   return m;
 }
 
-// Console output as usual, plus the runs kept for the ratio table.
+// Console output as usual, plus the runs kept for the ratio table: with repetitions, the
+// median of each benchmark (also when only aggregates are reported), else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string name = r.run_name.str();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        times_[name] = r.GetAdjustedRealTime();
+        medians_.insert(name);
+      } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
+        times_[name] = r.GetAdjustedRealTime();
+      }
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nRatios to baselines (real time):\n");
+    std::printf("\nRatios to baselines (real time%s):\n", medians_.empty() ? "" : ", medians of the repetitions");
     for (const auto& [name, time] : times_) {
       std::string family = name.substr(0, name.find('/'));
       auto b = Baselines().find(family);
@@ -40,6 +50,7 @@ public:
 
 private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 }  // namespace
 

@@ -85,62 +85,54 @@ void TkvCustomControl::PaintContent(TCanvas* ACanvas, TkvsCtrlState State) {
 void TkvCustomControl::Paint() {
   const int w = Width(), h = Height();
   if (w <= 0 || h <= 0) return;
-  // Only the part the target shows is composed and copied: a small update region, or this
-  // control painted as the background of a small transparent child, costs what it shows.
+  // Only the part the target shows is composed: a small update region, or this control painted
+  // as the background of a small transparent child, costs what it shows.
   TRect area(0, 0, w, h);
   TRect clip;
-  HDC target = Canvas()->Handle();
+  TCanvas* canvas = Canvas();
+  HDC target = canvas->Handle();
   const int kind = GetClipBox(target, &clip);
   if (kind == NULLREGION) return;
   if (kind != RGN_ERROR) area = area.Intersect(clip);
   if (area.IsEmpty()) return;
 
-  // The kept bitmap serves the outermost paint; a paint nested inside it gets one of its own.
-  std::unique_ptr<TBitmap> nested;
-  TBitmap* buffer;
-  if (FPaintDepth == 0) {
-    if (!FPaintBuffer) FPaintBuffer = std::make_unique<TBitmap>();
-    buffer = FPaintBuffer.get();
-  } else {
-    nested = std::make_unique<TBitmap>();
-    buffer = nested.get();
-  }
-  TCountScope depth(FPaintDepth);
   TAliveGuard alive = AliveGuard();
-  if (buffer->Width() != w || buffer->Height() != h) buffer->SetSize(w, h);
   if (FTransparentBackground) {
-    // A system paint takes a fresh copy of what lies behind; a repaint on request reuses it, and
-    // so does a paint into another control's image (a transparent child capturing this one),
-    // which happens right after this control's own capture.
-    const bool cached = ControlState().Contains(csPaintCopy) && ParentBGBuffer->Width() == w &&
-                        ParentBGBuffer->Height() == h;
-    if (!FStopEraseBackground && !cached) CaptureParentBackground();
+    // A system paint takes a fresh copy of what lies behind (of the part it paints); a repaint
+    // on request reuses it, and so does a paint into another control's image (a transparent
+    // child capturing this one, through the framework's copy or through a print-client request
+    // of the style services), which happens right after this control's own capture.
+    const TControlState cs = ControlState();
+    const bool cached = (cs.Contains(csPaintCopy) || cs.Contains(csPrintClient)) &&
+                        ParentBGBuffer->Width() == w && ParentBGBuffer->Height() == h;
+    if (!FStopEraseBackground && !cached) CaptureParentBackground(&area);
     if (!alive) return;
-  } else {
-    // What an opaque control leaves undrawn is black, as on a new bitmap.
-    TSurface& s = buffer->Surface();
-    for (int y = area.Top; y < area.Bottom; ++y)
-      std::fill_n(s.Row(y) + area.Left, area.Width(), 0u);
-    s.MarkDirtyForCairo();
   }
-  HDC dc = buffer->Canvas()->Handle();
-  const int saved = SaveDC(dc);
-  IntersectClipRect(dc, area.Left, area.Top, area.Right, area.Bottom);
+  // Every context a control paints into is off screen already: its window's part of the
+  // window's back buffer, which the window layer presents once the paint is over, or the image
+  // a transparent child captures. So the background and the content go straight into it, and
+  // nothing is composed twice.
+  const int saved = SaveDC(target);
+  IntersectClipRect(target, area.Left, area.Top, area.Right, area.Bottom);
   try {
-    PaintContent(buffer->Canvas(), GetCtrlState());
+    PaintContent(canvas, GetCtrlState());
   } catch (...) {
-    if (alive) RestoreDC(dc, saved);
+    if (alive) RestoreDC(target, saved);
     throw;
   }
-  if (!alive) return;
-  RestoreDC(dc, saved);
-  BitBlt(target, area.Left, area.Top, area.Width(), area.Height(), dc, area.Left, area.Top, SRCCOPY);
+  if (alive) RestoreDC(target, saved);
 }
 
 void TkvCustomControl::RePaintControl() {
   TFlagScope stop(this, FStopEraseBackground, true);
   TFlagScope force(this, FForcePaint, true);
   Repaint();
+}
+
+void TkvCustomControl::LookChanged() {
+  TAliveGuard alive = AliveGuard();
+  RePaintControl();
+  if (alive && ControlCount() > 0) RefreshChildrenBackground();
 }
 
 void TkvCustomControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -168,29 +160,56 @@ void TkvCustomControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
-void TkvCustomControl::CaptureParentBackground() {
+void TkvCustomControl::CaptureParentBackground(const TRect* Area) {
   if (!FTransparentBackground) {
     if (!ParentBGBuffer->Empty()) ParentBGBuffer->SetSize(0, 0);
     return;
   }
   const int w = Width(), h = Height();
   if (w <= 0 || h <= 0) return;
-  if (ParentBGBuffer->Width() != w || ParentBGBuffer->Height() != h) ParentBGBuffer->SetSize(w, h);
+  if (ParentBGBuffer->Width() != w || ParentBGBuffer->Height() != h) {
+    ParentBGBuffer->SetSize(w, h);
+    Area = nullptr;  // a new buffer is captured whole
+  }
+  if (!Area) {
+    PaintParentBackground(this, ParentBGBuffer->Canvas());
+    return;
+  }
+  // Only the part asked for: what lies behind the rest has not changed since it was captured
+  // (a change behind the control announces itself with WM_CHECKPARENTBG, which captures all).
+  HDC dc = ParentBGBuffer->Canvas()->Handle();
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, Area->Left, Area->Top, Area->Right, Area->Bottom);
+  struct TRestore {
+    HDC DC;
+    int Level;
+    ~TRestore() { RestoreDC(DC, Level); }
+  } restore{dc, saved};
   PaintParentBackground(this, ParentBGBuffer->Canvas());
 }
+
+namespace {
+// How many refreshes of children are in progress: a child's own refresh runs inside its
+// parent's, and only the outermost one has the windows repaint what is pending, once for the
+// whole tree rather than once for every level of it.
+int gRefreshDepth = 0;
+}  // namespace
 
 void TkvCustomControl::RefreshChildrenBackground() {
   std::vector<std::pair<TControl*, TAliveGuard>> children;
   for (int i = 0; i < ControlCount(); ++i) children.emplace_back(Controls(i), Controls(i)->AliveGuard());
   TAliveGuard alive = AliveGuard();
-  for (auto& [child, childAlive] : children) {
-    if (!alive) return;
-    if (!childAlive || child->Parent() != this) continue;
-    auto* win = dynamic_cast<TWinControl*>(child);
-    if (win && win->HandleAllocated()) SendMessage(win->Handle(), WM_CHECKPARENTBG, 0, 0);
-    else child->Perform(WM_CHECKPARENTBG, 0, 0);
+  {
+    TCountScope nested(gRefreshDepth);
+    for (auto& [child, childAlive] : children) {
+      if (!alive) return;
+      if (!childAlive || child->Parent() != this) continue;
+      auto* win = dynamic_cast<TWinControl*>(child);
+      if (win && win->HandleAllocated()) SendMessage(win->Handle(), WM_CHECKPARENTBG, 0, 0);
+      else child->Perform(WM_CHECKPARENTBG, 0, 0);
+    }
   }
-  if (!alive) return;
+  if (!alive || gRefreshDepth > 0) return;
   const TComponentState cs = ComponentState();
   if (cs.Contains(csDesigning) || cs.Contains(csLoading) || ControlCount() == 0 ||
       !ControlStyle().Contains(csAcceptsControls))
@@ -218,6 +237,13 @@ void TkvCustomControl::Dispatch(TMessage& Message) {
     case WM_SIZE: WMSize(Message); return;
     case WM_MOVE: WMMove(Message); return;
     case WM_CHECKPARENTBG: WMCheckParentBG(Message); return;
+    case CM_COLORCHANGED: {
+      // The colour shows behind transparent children too.
+      TAliveGuard alive = AliveGuard();
+      inherited::Dispatch(Message);
+      if (alive && ControlCount() > 0) RefreshChildrenBackground();
+      return;
+    }
     default: inherited::Dispatch(Message);
   }
 }
@@ -233,7 +259,9 @@ void TkvCustomControl::WMEraseBkgnd(TMessage& Message) {
     return;
   }
   Message.Result = 1;
-  if (FForcePaint || FromWMPaint || !FDrawOnBackground) return;
+  // A print-client request paints the whole control right after its erase: the erase draws
+  // nothing, or the control would be painted twice.
+  if (FForcePaint || FromWMPaint || !FDrawOnBackground || ControlState().Contains(csPrintClient)) return;
   // Asked from outside a paint: the whole control goes into the given context.
   if (HDC dc = reinterpret_cast<HDC>(Message.WParam)) PaintTo(dc, 0, 0);
 }
@@ -278,7 +306,7 @@ void TkvCustomControl::WMCheckParentBG(TMessage& Message) {
 void TkvCustomControl::CMEnabledChanged(TMessage& Message) {
   TAliveGuard alive = AliveGuard();
   inherited::CMEnabledChanged(Message);
-  if (alive) RePaintControl();
+  if (alive) LookChanged();
 }
 
 // ---- TkvCustomActiveControl ------------------------------------------------------------------
@@ -410,15 +438,32 @@ void TkvCustomActiveControl::WMTimer(TMessage& Message) {
   StopAnimation();
 }
 
+void TkvCustomActiveControl::Invalidate() {
+  FRepaintRequested = true;
+  inherited::Invalidate();
+}
+
 void TkvCustomActiveControl::Paint() {
-  // Frames go to the control's own window; painted as a copy (the background of a transparent
-  // child, a print) the control shows its state as usual.
-  if (FCanAnimate && !ControlState().Contains(csPaintCopy) && AnimationAllowed()) {
-    HDC dc = Canvas()->Handle();
-    const TkvBufferedAnimationApi& api = BufferedAnimationApi();
-    if (api.Render && HandleAllocated() && api.Render(FHandle, dc)) return;
-    if (StartAnimation(dc)) return;
-    // No animation could begin: the state is painted as usual rather than not at all.
+  // Painted as a copy (the background of a transparent child, a print) the control shows its
+  // state as usual; frames go only to its own window.
+  const TControlState cs = ControlState();
+  const bool ownWindow = !cs.Contains(csPaintCopy) && !cs.Contains(csPrintClient);
+  const TkvBufferedAnimationApi& api = BufferedAnimationApi();
+  if (ownWindow) {
+    // A paint the control asked for itself (a setter, a hover change) may show new content;
+    // a paint the service asked for shows the next frame of the fade.
+    const bool requested = std::exchange(FRepaintRequested, false);
+    if (FCanAnimate && AnimationAllowed()) {
+      HDC dc = Canvas()->Handle();
+      if (!requested && api.Render && HandleAllocated() && api.Render(FHandle, dc)) return;
+      // A new animation replaces a running one: a fade to a new state starts from the state
+      // last painted, and new content in the same state ends the fade on that content at once.
+      if (StartAnimation(dc)) return;
+      // No animation could begin: the state is painted as usual rather than not at all.
+    }
+    // Painted without the service (pressed, focused, disabled, no animation wanted): a fade still
+    // running would draw its older images over this paint.
+    if (FCanAnimate && api.StopAll && HandleAllocated() && IsAnimationAvailable()) api.StopAll(FHandle);
   }
   inherited::Paint();
 }

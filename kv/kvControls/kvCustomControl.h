@@ -19,6 +19,7 @@
 // Subclasses implement Draw (and DrawBackground where they have a background of their own) and
 // never paint in Paint.
 #include <memory>
+#include <vector>
 
 #include "kv/kvUtils/kvTypes.h"
 #include "platform/controls/customcontrol.h"
@@ -50,14 +51,19 @@ protected:
 public:
   // Repaints now, reusing the cached image behind the control.
   virtual void RePaintControl();
+  // Repaints after a change of the control's own look and, when it holds children, has them
+  // capture their background again: what a transparent child shows of this control is stale.
+  void LookChanged();
 
   // Moves and sizes the control without painting through erase requests (its own and those of
   // its library children).
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   // Paints what lies behind the control into ParentBGBuffer (sized to the control); an opaque
-  // control empties the buffer instead. A zero-sized control captures nothing.
-  void CaptureParentBackground();
+  // control empties the buffer instead. A zero-sized control captures nothing. With Area (in
+  // the control's coordinates) only that part is captured again, unless the buffer had to be
+  // resized.
+  void CaptureParentBackground(const TRect* Area = nullptr);
   // Tells every child that its background changed (WM_CHECKPARENTBG) and has the windowed
   // children repaint what is pending at once.
   void RefreshChildrenBackground();
@@ -96,8 +102,7 @@ private:
   // Capture, repaint and refresh of the children: the answer to a move and WM_CHECKPARENTBG.
   void RecaptureAndRepaint();
 
-  std::unique_ptr<TBitmap> FPaintBuffer;  // the off-screen bitmap of Paint, kept between paints
-  int FPaintDepth = 0;
+
   int FWindowPosDepth = 0;
   bool FPendingSize = false;
   bool FPendingMove = false;
@@ -117,6 +122,9 @@ public:
   bool MouseTimerRunning() const { return FMouseTimer != nullptr; }
   // Whether the one-second animation window after a hover change is open.
   bool CanAnimate() const { return FCanAnimate; }
+  // Marks the next paint as one the control asked for, so that it shows the current content
+  // even while a cross-fade runs.
+  void Invalidate() override;
 
 protected:
   // The poll timer's handler: a pointer over another window has left.
@@ -159,6 +167,7 @@ private:
   // Ends the animation window and the window's animations (the window is going away).
   void ForgetAnimation();
   std::unique_ptr<TBitmap> FStateBuffer;  // the 32-bit bitmap of PaintStateTo, kept
+  bool FRepaintRequested = false;         // invalidated by the control since its last paint
 };
 
 // The window timer of the animation window (1000 ms after a hover change).

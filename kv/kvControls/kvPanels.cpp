@@ -221,10 +221,8 @@ bool TkvPanel::HasWallpaper() const {
   return FWallpapers && FWallpaperIndex >= 0 && FWallpaperIndex < FWallpapers->Count();
 }
 
-void TkvPanel::LookChanged(const TRect& OldInsets) {
+void TkvPanel::InsetsChanged(const TRect& OldInsets) {
   if (PanelClientInsets(FStyleKind, FBorderStyle) != OldInsets) Realign();
-  RePaintControl();
-  RefreshChildrenBackground();
 }
 
 void TkvPanel::SetStyleKind(TkvPanelStyleKind Value) {
@@ -239,15 +237,16 @@ void TkvPanel::SetStyleKind(TkvPanelStyleKind Value) {
     FTransparentBackground = false;
     CaptureParentBackground();  // an opaque control drops its copy of the parent's image
   }
-  LookChanged(old);
+  InsetsChanged(old);
+  LookChanged();
 }
 
 void TkvPanel::SetBorderStyle(TkvPanelBorderStyle Value) {
   if (FBorderStyle == Value) return;
   const TRect old = PanelClientInsets(FStyleKind, FBorderStyle);
   FBorderStyle = Value;
-  if (PanelClientInsets(FStyleKind, FBorderStyle) != old) Realign();
-  RePaintControl();
+  InsetsChanged(old);
+  LookChanged();
 }
 
 void TkvPanel::SetWallpapers(TkvImageCollection* Value) {
@@ -255,43 +254,42 @@ void TkvPanel::SetWallpapers(TkvImageCollection* Value) {
   if (FWallpapers) FWallpapers->RemoveFreeNotification(this);
   FWallpapers = Value;
   if (Value) Value->FreeNotification(this);
-  RePaintControl();
-  RefreshChildrenBackground();
+  LookChanged();
 }
 
 void TkvPanel::SetWallpaperIndex(int Value) {
   if (FWallpaperIndex == Value) return;
   FWallpaperIndex = Value;
-  RePaintControl();
-  RefreshChildrenBackground();
+  LookChanged();
 }
 
 void TkvPanel::SetLightBorderColor(TColor Value) {
   if (FLightBorderColor == Value) return;
   FLightBorderColor = Value;
-  RePaintControl();
+  LookChanged();
 }
 
 void TkvPanel::SetShadowBorderColor(TColor Value) {
   if (FShadowBorderColor == Value) return;
   FShadowBorderColor = Value;
-  RePaintControl();
+  LookChanged();
 }
 
 void TkvPanel::SetShowCaption(bool Value) {
   if (FShowCaption == Value) return;
   FShowCaption = Value;
-  RePaintControl();
+  LookChanged();
 }
 
 void TkvPanel::SetAlignment(TAlignment Value) {
   if (FAlignment == Value) return;
   FAlignment = Value;
-  RePaintControl();
+  if (FShowCaption) LookChanged();
+  else RePaintControl();
 }
 
 void TkvPanel::GlowChanged(TObject*) {
-  if (!IsLoading(this) && FShowCaption) RePaintControl();
+  if (!IsLoading(this) && FShowCaption) LookChanged();
 }
 
 void TkvPanel::AdjustClientRect(TRect& Rect) const {
@@ -307,15 +305,17 @@ void TkvPanel::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FWallpapers) {
     FWallpapers = nullptr;
-    if (!IsDestroying(this)) RePaintControl();
+    if (!IsDestroying(this)) LookChanged();
   }
 }
 
 void TkvPanel::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_TEXTCHANGED:
-      inherited::Dispatch(Message);
-      if (FShowCaption) RePaintControl();
+      // Not the framework's handling, which invalidates the whole panel (and so has a
+      // transparent panel capture its parent again): a caption that is not shown changes nothing.
+      if (!IsLoading(this) && FShowCaption) LookChanged();
+      if (AutoSize()) AdjustSize();
       return;
     default: inherited::Dispatch(Message);
   }
@@ -488,7 +488,7 @@ void TkvGroupBox::AdjustClientRect(TRect& Rect) const {
 
 void TkvGroupBox::CaptionLayoutChanged() {
   Realign();
-  RePaintControl();
+  LookChanged();
 }
 
 void TkvGroupBox::SetImages(TCustomImageList* Value) {
@@ -502,13 +502,13 @@ void TkvGroupBox::SetImages(TCustomImageList* Value) {
 void TkvGroupBox::SetImageIndex(int Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;
-  RePaintControl();
+  LookChanged();
 }
 
 void TkvGroupBox::SetAlignment(TAlignment Value) {
   if (FAlignment == Value) return;
   FAlignment = Value;
-  RePaintControl();
+  LookChanged();
 }
 
 void TkvGroupBox::SetShowCheckBox(bool Value) {
@@ -521,7 +521,7 @@ void TkvGroupBox::SetShowCheckBox(bool Value) {
 void TkvGroupBox::SetImageGlow(bool Value) {
   if (FImageGlow == Value) return;
   FImageGlow = Value;
-  RePaintControl();
+  LookChanged();
 }
 
 void TkvGroupBox::ApplyCheckedToChildren() {
@@ -539,21 +539,15 @@ void TkvGroupBox::SetChecked(bool Value) {
   FChecked = Value;
   // While loading the children may not exist yet: Loaded applies the state.
   if (IsLoading(this)) return;
-  RePaintControl();
+  LookChanged();
   if (FAutoEnabledControls) ApplyCheckedToChildren();
   OnChecked(this);
 }
 
-void TkvGroupBox::SetAutoEnabledControls(bool Value) {
-  if (FAutoEnabledControls == Value) return;
-  FAutoEnabledControls = Value;
-  if (Value && !IsLoading(this)) ApplyCheckedToChildren();
-}
-
-void TkvGroupBox::Loaded() {
-  inherited::Loaded();
-  if (FAutoEnabledControls) ApplyCheckedToChildren();
-}
+// Only a change of Checked moves the children's Enabled: turning AutoEnabledControls on, or
+// reading it from a description, leaves the children as they were designed (a box without a
+// check box would otherwise disable children that nothing can enable again).
+void TkvGroupBox::SetAutoEnabledControls(bool Value) { FAutoEnabledControls = Value; }
 
 void TkvGroupBox::GlowChanged(TObject*) {
   if (!IsLoading(this)) CaptionLayoutChanged();
@@ -659,7 +653,7 @@ TkvLabel::TkvLabel(TComponent* AOwner) : TkvCustomControl(AOwner), FGlowEffect(s
   FGlowEffect->SetColor(clBtnShadow);
   FGlowEffect->OnChange = TNotifyEvent(this, &TkvLabel::GlowChanged);
   SetBounds(0, 0, 65, 17);
-  SetAutoSize(true);
+  FAutoSize = true;
 }
 
 TkvLabel::~TkvLabel() = default;

@@ -90,7 +90,8 @@ protected:
 private:
   void GlowChanged(TObject* Sender);
   // Repaints, realigns when the client inset moved, and lets transparent children re-capture.
-  void LookChanged(const TRect& OldInsets);
+  // Realigns the children when the client inset differs from OldInsets.
+  void InsetsChanged(const TRect& OldInsets);
 
   TkvPanelStyleKind FStyleKind = kvpsPanel;
   TkvImageCollection* FWallpapers = nullptr;
@@ -146,7 +147,6 @@ protected:
   void Dispatch(TMessage& Message) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void Loaded() override;
   // The caption's accelerator checks the box (never unchecks it) and enters the group.
   void CMDialogChar(TMessage& Message) override;
 

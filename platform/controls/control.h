@@ -287,6 +287,9 @@ protected:
   TColor FColor = clWindow;
   bool FVisible = true;
   bool FEnabled = true;
+  // A class whose AutoSize is on by default sets this in its constructor: the default is not a
+  // change, so nothing is measured before the control has its caption, font and parent.
+  bool FAutoSize = false;
   std::shared_ptr<bool> FAlive;
 
 private:
@@ -300,7 +303,6 @@ private:
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
   bool FAlignWithMargins = false;
-  bool FAutoSize = false;
   bool FParentFont = true;
   bool FParentColor = true;
   bool FShowHint = false;

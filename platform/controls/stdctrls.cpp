@@ -200,7 +200,7 @@ void TButton::Paint() {
 TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   FControlStyle = {csReplicatable, csSetCaption, csOpaque, csClickEvents, csCaptureMouse, csDoubleClicks};
   SetBounds(0, 0, 65, 17);
-  SetAutoSize(true);
+  FAutoSize = true;
 }
 
 unsigned TLabel::TextFlags() const {

@@ -78,7 +78,8 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     start = it == list.end() ? 0 : static_cast<size_t>(it - list.begin());
   }
   TAliveGuard alive = AliveGuard();
-  bool copy = FControlState.Contains(csPaintCopy);
+  // Painted into another context (a copy, or a print-client request), so are the children.
+  bool copy = FControlState.Contains(csPaintCopy) || FControlState.Contains(csPrintClient);
   for (size_t i = start; i < list.size(); ++i) {
     TControl* c = list[i];
     if (!alive) return;

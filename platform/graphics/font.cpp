@@ -53,6 +53,11 @@ void TFont::Changed() {
 void TFont::Assign(const TPersistent* Source) {
   if (auto* f = dynamic_cast<const TFont*>(Source)) {
     if (f == this) return;
+    // Like every setter, an assignment that changes nothing announces nothing (a control
+    // given a parent with the same font does not measure itself again).
+    if (FName == f->FName && FHeight == f->FHeight && FStyle == f->FStyle && FColor == f->FColor &&
+        FOrientation == f->FOrientation && FPitch == f->FPitch && FCharset == f->FCharset && FQuality == f->FQuality)
+      return;
     FName = f->FName;
     FHeight = f->FHeight;
     FStyle = f->FStyle;

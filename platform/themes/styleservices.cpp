@@ -144,8 +144,9 @@ bool TCustomStyleServices::DrawParentBackground(HWND Handle, HDC DC, const TThem
   int saved = SaveDC(DC);
   if (Bounds) IntersectClipRect(DC, Bounds->Left, Bounds->Top, Bounds->Right, Bounds->Bottom);
   OffsetViewportOrgEx(DC, -origin.X, -origin.Y, nullptr);
-  SendMessage(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
-  SendMessage(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(DC), PRF_CLIENT);
+  // One print-client request that erases and paints: a parent that paints its whole look in
+  // its paint need not draw it twice (once for the erase, once for the content).
+  SendMessage(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(DC), PRF_ERASEBKGND | PRF_CLIENT);
   RestoreDC(DC, saved);
   return true;
 }

@@ -66,8 +66,9 @@ public:
   // translucent or missing fills); false for details outside the catalogue.
   bool IsElementTransparent(const TThemedElementDetails& Details) const;
   // Paints into DC (a device context of Handle's client area) what Handle's parent shows
-  // behind it: the parent erases (WM_ERASEBKGND) and paints its client area (WM_PRINTCLIENT)
-  // into DC moved to the parent's coordinates, clipped to Bounds (Handle's client
+  // behind it: the parent erases and paints its client area (one WM_PRINTCLIENT with
+  // PRF_ERASEBKGND | PRF_CLIENT; a window that does not handle it erases through the default
+  // procedure) into DC moved to the parent's coordinates, clipped to Bounds (Handle's client
   // coordinates; null: all of it). The parent's child windows are not painted, so a control
   // never paints itself this way. With OnlyIfTransparent and Details, nothing is painted for
   // an element without transparent parts. False for a window without a parent or a null DC.

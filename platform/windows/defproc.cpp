@@ -240,6 +240,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_PRINT: return DefaultPrint(w, reinterpret_cast<HDC>(wParam), lParam);
+    case WM_PRINTCLIENT:
+      // A window without a print-client handler of its own shows its erased background.
+      if ((lParam & PRF_ERASEBKGND) && wParam) Dispatch(w, WM_ERASEBKGND, wParam, 0);
+      return 0;
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lParam);
       w->Text = t ? t : "";
@@ -253,6 +257,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       bool on = wParam != 0;
       if (w->Redraw == on) return 0;
       w->Redraw = on;
+      ShowStateChanged();
       // Regions invalidated meanwhile were kept; they are painted now.
       if (on) {
         AddNeedPaint(w);

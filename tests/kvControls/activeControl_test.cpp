@@ -1,5 +1,7 @@
 // Hot tracking of TkvCustomActiveControl: entering and leaving by notification, by mouse moves
 // (bounds inclusive) and by the 100 ms poll that catches a pointer gone without a word.
+#include <functional>
+
 #include "basectl.h"
 #include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
@@ -178,6 +180,52 @@ TEST_F(FadeTest, HotTransitionFramesAreBlendsOfTheTwoStateImages) {
   EXPECT_FALSE(probe->CanAnimate());
   probe->RePaintControl();
   EXPECT_TRUE(ShowsEverywhere(probe, Blend(*hot, *normal, 256)));
+}
+
+// What changes while the fade runs shows at once and stays: the fade never ends on an image
+// taken before the change.
+TEST_F(FadeTest, AChangeDuringTheFadeIsShownAtOnceAndAfterTheFade) {
+  const TColor fresh = TColor(0x00336699);
+  struct TCase {
+    const char* Name;
+    std::function<void(TActiveProbe*)> Change;
+  };
+  const TCase cases[] = {
+      {"a setter", [&](TActiveProbe* p) { p->SetContent(fresh); }},
+      {"an invalidation painted by the loop",
+       [&](TActiveProbe* p) {
+         p->Content = fresh;
+         p->Invalidate();
+         Application->ProcessMessages();
+       }},
+      {"a press and a release with a new look",
+       [&](TActiveProbe* p) {
+         p->Forced = true;
+         p->ForcedState = kvsPressed;
+         p->RePaintControl();
+         EXPECT_EQ(Middle(), PixelOf(TActiveProbe::StateColor(kvsPressed)));
+         Headless::AdvanceTime(10);
+         p->Forced = false;
+         p->SetContent(fresh);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    probe->Content = clNone;
+    Move(panel, 300, 250);
+    Headless::AdvanceTime(1500);
+    const uint64_t enter = Headless::Now();
+    Move(probe, 10, 10);
+    ASSERT_EQ(BufferedAnimationCount(probe->Handle()), 1) << "the fade to hot runs";
+    AdvanceTo(enter + 50);
+    c.Change(probe);
+    EXPECT_EQ(Middle(), PixelOf(fresh)) << "at once";
+    for (uint64_t t : {200, 1200}) {
+      AdvanceTo(enter + t);
+      EXPECT_EQ(Middle(), PixelOf(fresh)) << t << " ms";
+    }
+  }
+  probe->Content = clNone;
 }
 
 TEST_F(FadeTest, PressedFocusedAndDisabledStatesNeverFade) {

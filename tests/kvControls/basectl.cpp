@@ -71,7 +71,7 @@ TkvsCtrlState TActiveProbe::GetCtrlState() {
 
 void TActiveProbe::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
   States.push_back(ACtrlState);
-  ACanvas->Brush()->SetColor(StateColor(ACtrlState));
+  ACanvas->Brush()->SetColor(Content != clNone ? Content : StateColor(ACtrlState));
   ACanvas->FillRect(TRect(4, 4, Width() - 4, Height() - 4));
 }
 

@@ -90,6 +90,13 @@ public:
   int Enters = 0, Leaves = 0;
   // The animation service refuses every animation while set.
   bool RefuseAnimation = false;
+  // Content that does not depend on the state: when set, the inner square shows it in every
+  // state. SetContent is a setter as the library's controls write them (store, RePaintControl).
+  TColor Content = clNone;
+  void SetContent(TColor Value) {
+    Content = Value;
+    RePaintControl();
+  }
   TkvsCtrlState GetCtrlState() override;
   using TkvCustomActiveControl::PaintStateTo;
 

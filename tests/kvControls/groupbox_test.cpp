@@ -127,7 +127,7 @@ TEST_F(GroupBoxTest, ClickingTheCaptionTogglesCheckedAndEnablesTheChildren) {
   TWinControl* b = AddChild(70);
   box->SetShowCheckBox(true);
   box->SetAutoEnabledControls(true);
-  EXPECT_FALSE(a->Enabled()) << "turning AutoEnabledControls on applies Checked";
+  EXPECT_TRUE(a->Enabled()) << "only a change of Checked moves the children";
   int changes = 0;
   box->OnChecked = [&](TObject* sender) {
     EXPECT_EQ(sender, box);
@@ -176,6 +176,8 @@ TEST_F(GroupBoxTest, AcceleratorChecksOnceFocusesTheFirstFocusableChildAndNeverU
   (void)untabbed;
   box->SetShowCheckBox(true);
   box->SetAutoEnabledControls(true);
+  box->SetChecked(true);
+  box->SetChecked(false);
   ASSERT_FALSE(first->Enabled());
   int changes = 0;
   box->OnChecked = [&](TObject*) { ++changes; };
@@ -217,7 +219,7 @@ KV_IMPLEMENT_CLASS(TCheckedForm) {}
 const char* kCheckedForm = R"(object CheckedForm: TCheckedForm
   object Box: TkvGroupBox
     Caption = 'Box'
-    ShowCheckBox = True
+    ShowCheckBox = %s
     Checked = %s
     AutoEnabledControls = True
     object Inner: TkvPanel
@@ -228,25 +230,35 @@ const char* kCheckedForm = R"(object CheckedForm: TCheckedForm
       Left = 10
       Top = 80
       Caption = 'Note'
+      Enabled = False
     end
   end
 end
 )";
 }  // namespace
 
-TEST_F(GroupBoxTest, CheckedReadFromAFormDescriptionReachesChildrenReadAfterIt) {
-  for (bool checked : {false, true}) {
-    auto* f = New<TCheckedForm>(nullptr);
-    char text[1024];
-    std::snprintf(text, sizeof text, kCheckedForm, checked ? "True" : "False");
-    ReadComponentFromText(f, text);
-    auto* boxRead = static_cast<TkvGroupBox*>(f->FindComponent("Box"));
-    ASSERT_NE(boxRead, nullptr);
-    EXPECT_EQ(boxRead->Checked(), checked);
-    EXPECT_EQ(static_cast<TControl*>(f->FindComponent("Inner"))->Enabled(), checked);
-    EXPECT_EQ(static_cast<TControl*>(f->FindComponent("Note"))->Enabled(), checked);
-    Free(f);
-  }
+// A description loads the children as they were designed, whatever Checked says (a box without
+// its check box would otherwise disable children that nothing can enable again); the first change
+// of Checked then moves them.
+TEST_F(GroupBoxTest, ChildrenReadFromAFormDescriptionKeepTheirDesignedState) {
+  for (bool showCheckBox : {false, true})
+    for (bool checked : {false, true}) {
+      auto* f = New<TCheckedForm>(nullptr);
+      char text[1024];
+      std::snprintf(text, sizeof text, kCheckedForm, showCheckBox ? "True" : "False", checked ? "True" : "False");
+      ReadComponentFromText(f, text);
+      auto* boxRead = static_cast<TkvGroupBox*>(f->FindComponent("Box"));
+      auto* inner = static_cast<TControl*>(f->FindComponent("Inner"));
+      auto* note = static_cast<TControl*>(f->FindComponent("Note"));
+      ASSERT_NE(boxRead, nullptr);
+      EXPECT_EQ(boxRead->Checked(), checked);
+      EXPECT_TRUE(inner->Enabled()) << showCheckBox << checked;
+      EXPECT_FALSE(note->Enabled()) << showCheckBox << checked;
+      boxRead->SetChecked(!checked);
+      EXPECT_EQ(inner->Enabled(), !checked);
+      EXPECT_EQ(note->Enabled(), !checked);
+      Free(f);
+    }
 }
 
 TEST_F(GroupBoxTest, CheckGlyphShowsTheStateAndTheFrameStopsAtTheCaption) {

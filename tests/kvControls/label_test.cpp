@@ -2,6 +2,7 @@
 // prefix rule for "&"), sizing deferred while loading, the accelerator and its focus control,
 // and where the text is painted.
 #include "kvControls/panels_support.h"
+#include "platform/controls/stdctrls.h"
 #include "platform/graphics/text.h"
 #include "platform/streaming/formreader.h"
 
@@ -51,6 +52,30 @@ TEST_F(LabelTest, AutoSizeFollowsTheTextAndRightJustifiedKeepsItsRightEdge) {
   label->SetBiDiMode(bdRightToLeft);
   label->SetCaption("Rather longer than before");
   EXPECT_EQ(label->Left() + label->Width(), right);
+}
+
+// AutoSize is on by default, but the default is not a change: a label made in code keeps its
+// 65 x 17 (also when given a parent with the same font) until its text or settings ask for a
+// size, so a word-wrapped caption sized afterwards wraps in those 65 pixels. The framework's
+// own label behaves the same.
+TEST_F(LabelTest, ALabelMadeInCodeStartsAt65By17AndWrapsInThatWidth) {
+  const String text = "A caption of several words that needs more than one line";
+  auto* fresh = New<TkvLabel>(form);
+  fresh->SetParent(form);
+  EXPECT_EQ(fresh->Width(), 65);
+  EXPECT_EQ(fresh->Height(), 17);
+  fresh->SetAutoSize(false);
+  fresh->SetWordWrap(true);
+  fresh->SetCaption(text);
+  fresh->SetAutoSize(true);
+  EXPECT_EQ(fresh->Width(), Measure(fresh, text, DT_WORDBREAK, 65).cx);
+  EXPECT_EQ(fresh->Height(), Measure(fresh, text, DT_WORDBREAK, 65).cy);
+  EXPECT_GT(fresh->Height(), 2 * Measure(fresh, "A").cy) << "wrapped on several lines";
+
+  auto* plain = New<TLabel>(form);
+  plain->SetParent(form);
+  EXPECT_EQ(plain->Width(), 65);
+  EXPECT_EQ(plain->Height(), 17);
 }
 
 TEST_F(LabelTest, GlowOfSizeFourAndOffsetTwoAddsTenPixelsEachWayOnce) {

@@ -11,7 +11,8 @@ namespace {
 constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
 int gChildPaints = 0;
 
-// The parent erases to red and paints a blue square at (50, 50)-(60, 60) of its client area.
+// The parent erases to red and paints a blue square at (50, 50)-(60, 60) of its client area;
+// a print-client request erases first when its flags ask for it.
 LRESULT ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   HDC dc = reinterpret_cast<HDC>(wp);
   if (msg == WM_ERASEBKGND) {
@@ -21,11 +22,18 @@ LRESULT ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 1;
   }
   if (msg == WM_PRINTCLIENT) {
+    if (lp & PRF_ERASEBKGND) ParentProc(h, WM_ERASEBKGND, wp, 0);
     HBRUSH blue = CreateSolidBrush(clBlue);
     FillRect(dc, TRect(50, 50, 60, 60), blue);
     DeleteObject(blue);
     return 0;
   }
+  return DefWindowProc(h, msg, wp, lp);
+}
+// A parent that only erases (to red): the default procedure answers the print-client request.
+LRESULT ErasingParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PRINTCLIENT) return DefWindowProc(h, msg, wp, lp);
+  if (msg == WM_ERASEBKGND) return ParentProc(h, msg, wp, lp);
   return DefWindowProc(h, msg, wp, lp);
 }
 LRESULT ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -41,6 +49,10 @@ protected:
       parent.lpfnWndProc = ParentProc;
       parent.lpszClassName = "ParentBackgroundParent";
       RegisterClass(parent);
+      WNDCLASS erasing;
+      erasing.lpfnWndProc = ErasingParentProc;
+      erasing.lpszClassName = "ParentBackgroundErasing";
+      RegisterClass(erasing);
       WNDCLASS child;
       child.lpfnWndProc = ChildProc;
       child.lpszClassName = "ParentBackgroundChild";
@@ -74,6 +86,17 @@ TEST_F(ParentBackgroundTest, PaintsWhatTheParentShowsBehindTheWindow) {
   TPoint org;
   GetViewportOrgEx(dc, &org);
   EXPECT_EQ(org, TPoint(0, 0));
+}
+
+TEST_F(ParentBackgroundTest, AParentWithoutAPrintClientHandlerShowsItsErasedBackground) {
+  HWND erasing = CreateWindowEx(0, "ParentBackgroundErasing", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND inner = CreateWindowEx(0, "ParentBackgroundChild", "", WS_CHILD | WS_VISIBLE, 40, 40, 30, 30, erasing,
+                              nullptr, nullptr, nullptr);
+  EXPECT_TRUE(StyleServices().DrawParentBackground(inner, dc, nullptr, false));
+  EXPECT_EQ(At(0, 0), kRed);
+  EXPECT_EQ(At(10, 10), kRed);
+  DestroyWindow(erasing);
 }
 
 TEST_F(ParentBackgroundTest, KeepsToTheBoundsGiven) {
