@@ -89,7 +89,6 @@ protected:
 
 private:
   void GlowChanged(TObject* Sender);
-  // Repaints, realigns when the client inset moved, and lets transparent children re-capture.
   // Realigns the children when the client inset differs from OldInsets.
   void InsetsChanged(const TRect& OldInsets);
 

@@ -262,6 +262,8 @@ struct TWindowSystem {
   std::vector<TSystemTimer> SystemTimers;
   uint64_t NextSystemTimerId = 1;
   TNeedPaintQueue NeedPaint;
+  std::vector<std::pair<int, TWindowMessageObserver>> Observers;  // newest last
+  int NextObserverId = 1;
   TMessagePump Pump;
   int PumpDepth = 0;
   bool PresentPending = false;

@@ -10,9 +10,29 @@ namespace kalvora {
 namespace kvwin {
 TWndClass* FindClass(const char* name);
 
+namespace {
+void ShowObservers(TWindowSystem& s, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The numbers first: an observer may add or remove observers.
+  std::vector<int> ids;
+  ids.reserve(s.Observers.size());
+  for (auto it = s.Observers.rbegin(); it != s.Observers.rend(); ++it) ids.push_back(it->first);
+  for (int id : ids) {
+    auto it = std::find_if(s.Observers.begin(), s.Observers.end(), [&](const auto& o) { return o.first == id; });
+    if (it == s.Observers.end()) continue;
+    TWindowMessageObserver observer = it->second;  // a copy: it may remove itself
+    observer(hwnd, msg, wParam, lParam);
+  }
+}
+}  // namespace
+
 LRESULT Dispatch(TWnd* w, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w || w->Dead) return 0;
   TWndRef ref(w);
+  TWindowSystem& s = Sys();
+  if (!s.Observers.empty()) {
+    ShowObservers(s, w->Handle, msg, wParam, lParam);
+    if (w->Dead) return 0;
+  }
   return CallWindowProc(w->Proc, w->Handle, msg, wParam, lParam);
 }
 
@@ -366,6 +386,21 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
   }
+}
+
+int AddWindowMessageObserver(TWindowMessageObserver Observer) {
+  RequireUIThread("AddWindowMessageObserver");
+  if (!Observer) return 0;
+  TWindowSystem& s = Sys();
+  const int id = s.NextObserverId++;
+  s.Observers.emplace_back(id, std::move(Observer));
+  return id;
+}
+
+void RemoveWindowMessageObserver(int Id) {
+  TWindowSystem* s = SysIfStarted();
+  if (!s) return;
+  std::erase_if(s->Observers, [&](const auto& o) { return o.first == Id; });
 }
 
 bool SetProp(HWND hwnd, const char* name, void* value) {

@@ -69,6 +69,16 @@ using TWndMethod = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 WNDPROC MakeObjectInstance(TWndMethod method);
 void FreeObjectInstance(WNDPROC instance);
 
+// Watching what window procedures receive: every message a window's procedure is called with
+// (sent, posted or dispatched; from this layer or from another procedure) is shown to each
+// observer first, the newest first. Observers only watch: they cannot change or swallow a
+// message, and should not do more than note it (a pop-up posts itself a message to close
+// when its owner loses the focus). They are removed by their number in any order; one removed
+// while the observers of a message run is not called for it.
+using TWindowMessageObserver = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
+int AddWindowMessageObserver(TWindowMessageObserver Observer);
+void RemoveWindowMessageObserver(int Id);
+
 // GWL_WNDPROC, GWL_STYLE (with WM_STYLECHANGING / WM_STYLECHANGED), GWL_EXSTYLE (the same
 // messages), GWLP_USERDATA, GWLP_ID, GWLP_HWNDPARENT (the owner of a top-level window), or an
 // offset into the class's extra window bytes. Returns the previous value.
