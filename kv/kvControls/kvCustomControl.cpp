@@ -59,6 +59,18 @@ void CopyBitmap(TBitmap* Source, TCanvas* Target, int W, int H) {
 }
 }  // namespace
 
+// ---- shared drawing steps -----------------------------------------------------------------
+
+void TakeCaptionFont(TCanvas* Canvas, const TControl* Control, TkvsCtrlState State, TColor StyledColor,
+                     bool StyledWhenDisabled) {
+  Canvas->Font()->Assign(Control->Font());
+  const bool disabled = State == kvsDisabled, custom = IsCustomStyle();
+  if (Control->StyleElements().Contains(seFont) && (custom || (StyledWhenDisabled && disabled)))
+    Canvas->Font()->SetColor(StyledColor);
+  else if (disabled && (StyledWhenDisabled || !custom))
+    Canvas->Font()->SetColor(clGrayText);
+}
+
 // ---- TkvCustomControl ------------------------------------------------------------------------
 
 TkvCustomControl::TkvCustomControl(TComponent* AOwner)
@@ -124,7 +136,11 @@ void TkvCustomControl::Paint() {
 }
 
 void TkvCustomControl::RePaintControl() {
-  TFlagScope stop(this, FStopEraseBackground, true);
+  // A paint the system asked for and has not had yet (a change of the look, something moved
+  // behind the control) needs a fresh copy of what lies behind: only without one is the cached
+  // image reused.
+  const bool systemPaintPending = HandleAllocated() && GetUpdateRect(FHandle, nullptr, false);
+  TFlagScope stop(this, FStopEraseBackground, !systemPaintPending);
   TFlagScope force(this, FForcePaint, true);
   Repaint();
 }
@@ -324,18 +340,19 @@ TkvsCtrlState TkvCustomActiveControl::GetCtrlState() {
 }
 
 void TkvCustomActiveControl::StartMouseTimer() {
-  StopMouseTimer();
-  FMouseTimer = std::make_unique<TTimer>(nullptr);
-  FMouseTimer->SetInterval(kvMouseTimerInterval);
-  FMouseTimer->OnTimer = TNotifyEvent(this, &TkvCustomActiveControl::MouseTimerTick);
+  // One timer for the control's life, restarted at each arrival (a new one would cost a timer
+  // window each time the pointer comes in).
+  if (!FMouseTimer) {
+    FMouseTimer = std::make_unique<TTimer>(nullptr);
+    FMouseTimer->SetInterval(kvMouseTimerInterval);
+    FMouseTimer->OnTimer = TNotifyEvent(this, &TkvCustomActiveControl::MouseTimerTick);
+  }
+  FMouseTimer->SetEnabled(false);
   FMouseTimer->SetEnabled(true);
 }
 
 void TkvCustomActiveControl::StopMouseTimer() {
-  if (!FMouseTimer) return;
-  // Freeing the timer inside its own tick is safe; the framework touches it no more.
-  std::unique_ptr<TTimer> timer = std::move(FMouseTimer);
-  timer->SetEnabled(false);
+  if (FMouseTimer) FMouseTimer->SetEnabled(false);
 }
 
 void TkvCustomActiveControl::PointerLeft() {

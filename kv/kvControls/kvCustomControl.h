@@ -19,7 +19,6 @@
 // Subclasses implement Draw (and DrawBackground where they have a background of their own) and
 // never paint in Paint.
 #include <memory>
-#include <vector>
 
 #include "kv/kvUtils/kvTypes.h"
 #include "platform/controls/customcontrol.h"
@@ -119,7 +118,7 @@ public:
 
   // Whether the pointer is over the control, and whether the 100 ms poll runs.
   bool MouseIn() const { return FMouseIn; }
-  bool MouseTimerRunning() const { return FMouseTimer != nullptr; }
+  bool MouseTimerRunning() const { return FMouseTimer && FMouseTimer->Enabled(); }
   // Whether the one-second animation window after a hover change is open.
   bool CanAnimate() const { return FCanAnimate; }
   // Marks the next paint as one the control asked for, so that it shows the current content
@@ -169,6 +168,32 @@ private:
   std::unique_ptr<TBitmap> FStateBuffer;  // the 32-bit bitmap of PaintStateTo, kept
   bool FRepaintRequested = false;         // invalidated by the control since its last paint
 };
+
+// Shared drawing steps of the library's controls.
+
+// The canvas font of a caption: the control's font, in StyledColor when a custom style colours
+// fonts (seFont in StyleElements), grey when the control is disabled in the other looks. With
+// StyledWhenDisabled a disabled control takes StyledColor in every look (a button's disabled
+// text colour).
+void TakeCaptionFont(TCanvas* Canvas, const TControl* Control, TkvsCtrlState State, TColor StyledColor,
+                     bool StyledWhenDisabled = false);
+
+// Runs Draw with the device context's clip narrowed (Exclude: Rect taken out; otherwise only
+// Rect left), and restores the context afterwards, also when drawing fails. The canvas notices
+// the restore and selects its pen, brush and font again.
+template <class F>
+void WithClip(TCanvas* Canvas, const TRect& Rect, bool Exclude, F Draw) {
+  HDC dc = Canvas->Handle();
+  const int saved = SaveDC(dc);
+  struct TRestore {
+    HDC DC;
+    int Level;
+    ~TRestore() { RestoreDC(DC, Level); }
+  } restore{dc, saved};
+  if (Exclude) ExcludeClipRect(dc, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  else IntersectClipRect(dc, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  Draw();
+}
 
 // The window timer of the animation window (1000 ms after a hover change).
 constexpr UINT_PTR kvAnimationTimerId = 1;

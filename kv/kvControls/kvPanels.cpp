@@ -66,35 +66,6 @@ unsigned AlignmentFlag(TAlignment a) {
   }
 }
 
-// The canvas font of a caption: the control's font, in the style's colour for the piece when a
-// custom style colours fonts, grey when the control is disabled in the other looks.
-void TakeCaptionFont(TCanvas* c, const TControl* control, TkvsCtrlState state, TColor styledColor) {
-  c->Font()->Assign(control->Font());
-  if (IsCustomStyle()) {
-    if (control->StyleElements().Contains(seFont)) c->Font()->SetColor(styledColor);
-  } else if (state == kvsDisabled) {
-    c->Font()->SetColor(clGrayText);
-  }
-}
-
-// Runs draw with the device context's clip narrowed (Exclude: Rect taken out; otherwise only
-// Rect left), and restores the context afterwards, also when drawing fails. The canvas is told
-// that the context changed under it, so that it selects its pen, brush and font again rather
-// than trusting what the restored context no longer holds.
-template <class F>
-void WithClip(TCanvas* c, const TRect& Rect, bool Exclude, F draw) {
-  HDC dc = c->Handle();
-  const int saved = SaveDC(dc);
-  struct Restore {
-    HDC dc;
-    int level;
-    ~Restore() { RestoreDC(dc, level); }
-  } restore{dc, saved};
-  if (Exclude) ExcludeClipRect(dc, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-  else IntersectClipRect(dc, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-  draw();
-}
-
 constexpr int kGlyphLeft = 0, kGlyphRight = 1;  // content layouts: image before or after the text
 
 // A canvas for measuring text outside painting, holding Control's font. One for all controls

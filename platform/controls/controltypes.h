@@ -25,6 +25,8 @@ constexpr TAnchors AnchorAlign[] = {
 
 KV_ENUM(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter)
 KV_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
+// Where a button's glyph sits beside its caption.
+KV_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 
 // What a control class is and how the framework treats it.
 KV_ENUM(TControlStyleFlag, csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents,

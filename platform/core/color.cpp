@@ -77,8 +77,19 @@ constexpr NamedColor kNames[] = {
 }  // namespace
 
 const TSystemColorTable& DefaultSystemColors() { return kDefault; }
-void SetSystemColors(const TSystemColorTable& table) { gActive = table; }
-void ResetSystemColors() { gActive = kDefault; }
+namespace {
+uint64_t gSystemColorsSerial = 0;
+}  // namespace
+
+void SetSystemColors(const TSystemColorTable& table) {
+  gActive = table;
+  ++gSystemColorsSerial;
+}
+void ResetSystemColors() {
+  gActive = kDefault;
+  ++gSystemColorsSerial;
+}
+uint64_t SystemColorsSerial() { return gSystemColorsSerial; }
 
 TColor GetSysColor(int index) {
   if (index < 0 || index >= COLOR_COUNT) return clBlack;

@@ -100,6 +100,9 @@ struct TSystemColorTable {
 const TSystemColorTable& DefaultSystemColors();
 void SetSystemColors(const TSystemColorTable& table);
 void ResetSystemColors();
+// Counts the changes of the system colour table, so that what resolved a system colour (a
+// drawing object, a canvas's selected colours) can tell that it must resolve it again.
+uint64_t SystemColorsSerial();
 // RGB value of a colour: system colours through the active table; clNone reads black,
 // clDefault white-window; RGB colours unchanged (high byte cleared).
 TColor ColorToRGB(TColor color);

@@ -189,6 +189,15 @@ int CompareStr(std::string_view a, std::string_view b) {
 int CompareText(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    // Plain ASCII compares byte by byte; only other characters are decoded and mapped.
+    const unsigned char ba = static_cast<unsigned char>(a[i]), bb = static_cast<unsigned char>(b[j]);
+    if (ba < 0x80 && bb < 0x80) {
+      const int la = ba >= 'A' && ba <= 'Z' ? ba + 32 : ba, lb = bb >= 'A' && bb <= 'Z' ? bb + 32 : bb;
+      if (la != lb) return la < lb ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
+    }
     wint_t ca = Lower(static_cast<wint_t>(utf8::Decode(a, i)));
     wint_t cb = Lower(static_cast<wint_t>(utf8::Decode(b, j)));
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -200,7 +209,7 @@ int CompareText(std::string_view a, std::string_view b) {
   return 0;
 }
 
-bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
+bool SameText(std::string_view a, std::string_view b) { return a == b || CompareText(a, b) == 0; }
 
 String Trim(std::string_view s) {
   size_t b = 0, e = s.size();

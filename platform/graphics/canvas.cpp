@@ -73,6 +73,11 @@ HDC TCanvas::RequireHandle() {
     FRestoreCount = GetDCRestoreCount(FHandle);
     FPenValid = FBrushValid = FFontValid = false;
   }
+  // The look changed since the objects were selected: system colours resolve differently now.
+  if (FColorsSerial != SystemColorsSerial()) {
+    FColorsSerial = SystemColorsSerial();
+    FPenValid = FBrushValid = FFontValid = false;
+  }
   return FHandle;
 }
 

@@ -71,7 +71,13 @@ void TPen::SetMode(TPenMode Value) {
 }
 
 HPEN TPen::Handle() const {
+  // A system colour resolved before the look changed is resolved again.
+  if (FHandle && IsSystemColor(FColor) && FHandleSerial != SystemColorsSerial()) {
+    DeleteObject(FHandle);
+    FHandle = nullptr;
+  }
   if (!FHandle) {
+    FHandleSerial = SystemColorsSerial();
     static constexpr int kStyle[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
     FHandle = CreatePen(kStyle[FStyle], FWidth, ColorToRGB(FColor));
   }
@@ -127,7 +133,13 @@ void TBrush::SetBitmap(TBitmap* Value) {
 }
 
 HBRUSH TBrush::Handle() const {
+  // A system colour resolved before the look changed is resolved again.
+  if (FHandle && IsSystemColor(FColor) && FHandleSerial != SystemColorsSerial()) {
+    DeleteObject(FHandle);
+    FHandle = nullptr;
+  }
   if (!FHandle) {
+    FHandleSerial = SystemColorsSerial();
     if (FBitmap && !FBitmap->Empty()) {
       FHandle = CreatePatternBrush(FBitmap->Handle());
     } else if (FStyle == bsClear) {

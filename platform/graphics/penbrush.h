@@ -42,6 +42,7 @@ private:
   TPenStyle FStyle = psSolid;
   TPenMode FMode = pmCopy;
   mutable HPEN FHandle = nullptr;
+  mutable uint64_t FHandleSerial = 0;  // SystemColorsSerial when the handle was made
 };
 
 class TBitmap;
@@ -73,6 +74,7 @@ private:
   TBrushStyle FStyle = bsSolid;
   TBitmap* FBitmap = nullptr;
   mutable HBRUSH FHandle = nullptr;
+  mutable uint64_t FHandleSerial = 0;  // SystemColorsSerial when the handle was made
 };
 
 }  // namespace kalvora

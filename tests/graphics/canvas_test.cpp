@@ -129,3 +129,35 @@ TEST(CanvasTest, ObjectsSelectedInsideASaveAreSelectedAgainAfterTheRestore) {
   c->LineTo(12, 3);
   EXPECT_EQ(At(bmp.Surface(), 9, 3), 0xFF0000FFu);
 }
+
+// A change of the system colours (a switch of the look) reaches pens, brushes and text colours
+// that name a system colour, also when the canvas selected them before and nothing set them
+// again, and also for a brush handle used on its own.
+TEST(CanvasTest, SystemColoursResolveAgainAfterTheTableChanges) {
+  TBitmap bmp(20, 20);
+  TCanvas* c = bmp.Canvas();
+  c->Pen()->SetColor(clBtnShadow);
+  c->Brush()->SetColor(clBtnFace);
+  c->Font()->SetColor(clBtnText);
+  c->FillRect(TRect(0, 0, 20, 20));
+  c->MoveTo(0, 19);
+  c->LineTo(20, 19);
+  const uint32_t faceBefore = At(bmp.Surface(), 5, 5), lineBefore = At(bmp.Surface(), 5, 19);
+  HBRUSH standalone = c->Brush()->Handle();
+  FillRect(c->Handle(), TRect(10, 0, 20, 10), standalone);
+
+  TSystemColorTable t = DefaultSystemColors();
+  t.Colors[COLOR_BTNFACE] = RGB(1, 2, 3);
+  t.Colors[COLOR_BTNSHADOW] = RGB(4, 5, 6);
+  SetSystemColors(t);
+  c->FillRect(TRect(0, 0, 10, 10));
+  c->MoveTo(0, 19);
+  c->LineTo(20, 19);
+  FillRect(c->Handle(), TRect(10, 0, 20, 10), c->Brush()->Handle());
+  EXPECT_EQ(At(bmp.Surface(), 5, 5), 0xFF010203u) << "was " << std::hex << faceBefore;
+  EXPECT_EQ(At(bmp.Surface(), 15, 5), 0xFF010203u) << "the brush's own handle";
+  EXPECT_EQ(At(bmp.Surface(), 5, 19), 0xFF040506u) << "was " << std::hex << lineBefore;
+  ResetSystemColors();
+  c->FillRect(TRect(0, 0, 10, 10));
+  EXPECT_EQ(At(bmp.Surface(), 5, 5), faceBefore);
+}

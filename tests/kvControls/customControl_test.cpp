@@ -186,6 +186,24 @@ TEST_F(PipelineTest, RePaintControlReusesTheCachedImageAndNeverRepaintsTheParent
   EXPECT_TRUE(ShowsEverywhere(g, [&](int x, int y) { return PatternPixel(20 + x, 30 + y, part.Contains({x, y}) ? 6 : 5); }));
 }
 
+// A repaint on request reuses the cached image only when no paint the system asked for is still
+// waiting: after a switch of the look, a setter that repaints before the loop runs must not
+// show the old look behind the control.
+TEST_F(PipelineTest, ARepaintBeforeAPendingSystemPaintCapturesAgain) {
+  TForm* form = MakeForm();
+  TGlassProbe* g = Add(form, TRect(30, 35, 130, 70));
+  form->Show();
+  Application->ProcessMessages();
+  TStyleManager::SetStyle("TabletDark");
+  g->RePaintControl();
+  Application->ProcessMessages();
+  TSurface shot;
+  ASSERT_TRUE(Headless::CaptureWindow(form->Handle(), &shot, true));
+  const uint32_t formColour = shot.Row(5)[5];
+  EXPECT_TRUE(ShowsEverywhere(g, [&](int, int) { return formColour; }));
+  TStyleManager::SetStyle(TStyleManager::SystemStyleName);
+}
+
 TEST_F(PipelineTest, EraseRequestsFromOutsideAPaintDrawTheControlUnlessSuppressed) {
   TPatternPanel* panel = MakePatternForm();
   TGlassProbe* g = Add(panel, TRect(20, 30, 60, 40));
