@@ -25,6 +25,7 @@ constexpr TAnchors AnchorAlign[] = {
 
 KV_ENUM(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter)
 KV_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
+KV_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 // Where a button's glyph sits beside its caption.
 KV_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 
