@@ -1,0 +1,97 @@
+// A sheet of the widgets in the six looks, for looking at: build/sheets/widgets-<look>.png.
+#include <functional>
+
+#include "platform/controls/stdctrls.h"
+#include "platform/themes/stylemanager.h"
+#include "platform/widgets/edit.h"
+#include "support.h"
+
+using namespace kalvora;
+using namespace kvtest;
+
+namespace {
+
+struct TLook {
+  const char* File;
+  const char* Style;  // null: the built-in style
+  bool Classic;
+};
+const TLook kLooks[] = {
+    {"native", nullptr, false},          {"classic", nullptr, true},
+    {"glossy", "Glossy", false},         {"sapphirekamri", "Sapphire Kamri", false},
+    {"aqualightslate", "Aqua Light Slate", false}, {"tabletdark", "TabletDark", false},
+};
+
+struct SheetTest : WidgetTest {
+  TForm* form = nullptr;
+  void TearDown() override {
+    TStyleManager::SetClassicLook(false);
+    TStyleManager::SetStyle(TStyleManager::SystemStyleName);
+    WidgetTest::TearDown();
+  }
+  template <class C>
+  C* Add(int x, int y, int w, int h) {
+    C* c = New<C>(form);
+    c->SetParent(form);
+    c->SetBounds(x, y, w, h);
+    return c;
+  }
+  void Caption(int x, int y, const char* text) {
+    auto* l = Add<TLabel>(x, y, 200, 16);
+    l->SetCaption(text);
+  }
+  void Build();
+};
+
+void SheetTest::Build() {
+  form->Font()->SetName("DejaVu Sans");
+  form->Font()->SetSize(9);
+  form->SetColor(clBtnFace);
+  // Edits: focused with a selection, plain, hint, read-only, disabled, password, no frame.
+  Caption(10, 8, "Edits");
+  auto* focused = Add<TEdit>(10, 28, 180, 21);
+  focused->SetText("Selected words here");
+  auto* plain = Add<TEdit>(10, 56, 180, 21);
+  plain->SetText("Plain text, unfocused");
+  auto* hint = Add<TEdit>(10, 84, 180, 21);
+  hint->SetTextHint("Type to search");
+  auto* ro = Add<TEdit>(200, 28, 150, 21);
+  ro->SetText("Read-only");
+  ro->SetReadOnly(true);
+  auto* off = Add<TEdit>(200, 56, 150, 21);
+  off->SetText("Disabled");
+  off->SetEnabled(false);
+  auto* pw = Add<TEdit>(200, 84, 150, 21);
+  pw->SetText("secret");
+  pw->SetPasswordChar(U'\u2022');
+  auto* right = Add<TEdit>(10, 112, 180, 21);
+  right->SetText("Right-aligned");
+  right->SetAlignment(taRightJustify);
+  auto* bare = Add<TEdit>(200, 112, 150, 21);
+  bare->SetText("No frame");
+  bare->SetBorderStyle(bsNone);
+
+  form->Show();
+  focused->SetFocus();
+  focused->SetSelStart(9);
+  focused->SetSelLength(5);
+  Application->ProcessMessages();
+}
+
+TEST_F(SheetTest, WidgetsInEveryLook) {
+  for (const TLook& look : kLooks) {
+    SCOPED_TRACE(look.File);
+    TStyleManager::SetClassicLook(look.Classic);
+    TStyleManager::SetStyle(look.Style ? look.Style : TStyleManager::SystemStyleName);
+    form = MakeForm(20, 20, 720, 520);
+    Build();
+    TSurface shot;
+    ASSERT_TRUE(Headless::CaptureWindow(form->Handle(), &shot, true));
+    EXPECT_TRUE(Headless::SavePNG(shot, String(KV_SHEETS_DIR) + "/widgets-" + look.File + ".png"));
+    Free(form);
+    Forget(form);
+    form = nullptr;
+  }
+}
+
+}  // namespace
