@@ -26,6 +26,27 @@ void TPrefixSums::Set(int Index, int Value) {
   for (size_t i = static_cast<size_t>(Index) + 1; i < FTree.size(); i += i & (~i + 1)) FTree[i] += delta;
 }
 
+void TPrefixSums::Splice(int Index, int Count, const std::vector<int>& Values) {
+  if (Index + Count != Size()) {
+    std::vector<int> v = FValues;
+    v.erase(v.begin() + Index, v.begin() + Index + Count);
+    v.insert(v.begin() + Index, Values.begin(), Values.end());
+    Assign(std::move(v));
+    return;
+  }
+  // Only the end changes: drop the tail and append, each node summing the range below it.
+  FValues.resize(static_cast<size_t>(Index));
+  FTree.resize(static_cast<size_t>(Index) + 1);
+  for (int v : Values) {
+    FValues.push_back(v);
+    size_t i = FValues.size();
+    size_t low = i & (~i + 1);
+    FTree.push_back(v + Sum(static_cast<int>(i) - 1) - Sum(static_cast<int>(i - low)));
+  }
+  FHighBit = 1;
+  while (FHighBit * 2 <= Size()) FHighBit *= 2;
+}
+
 int TPrefixSums::Sum(int Count) const {
   int s = 0;
   for (size_t i = static_cast<size_t>(std::clamp(Count, 0, Size())); i > 0; i -= i & (~i + 1)) s += FTree[i];
@@ -137,9 +158,12 @@ TLineChange TEditText::Replace(int Start, int End, std::string_view Clean) {
     }
     return change;
   }
+  std::vector<int> lengths;
+  lengths.reserve(pieces.size());
+  for (const String& p : pieces) lengths.push_back(static_cast<int>(utf8::Length(p)) + 1);
   auto it = FLines.erase(FLines.begin() + ls, FLines.begin() + le + 1);
   FLines.insert(it, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
-  Rebuild();
+  FStarts.Splice(ls, change.Removed, lengths);
   return change;
 }
 

@@ -23,6 +23,9 @@ public:
   int Size() const { return static_cast<int>(FValues.size()); }
   int Value(int Index) const { return FValues[static_cast<size_t>(Index)]; }
   void Set(int Index, int Value);
+  // Replaces Count values from Index with Values: a change at the end (appending lines) costs
+  // a logarithm per value, one elsewhere rebuilds.
+  void Splice(int Index, int Count, const std::vector<int>& Values);
   // Sum of the first Count values.
   int Sum(int Count) const;
   int Total() const { return Sum(Size()); }

@@ -31,7 +31,14 @@ void TEditView::SetFont(HFONT Font) {
   GetTextMetrics(FDC, &tm);
   FLineHeight = std::max(tm.tmHeight, 1);
   FAveChar = std::max(tm.tmAveCharWidth, 1);
-  FMaxChar = std::max(tm.tmMaxCharWidth, FAveChar);
+  // The widest printable ASCII character bounds the width of plain lines, which are not
+  // measured for wrapping when they cannot reach the width.
+  FMaxChar = FAveChar;
+  for (char c = ' '; c < 0x7F; ++c) {
+    TSize sz;
+    GetTextExtentPoint32(FDC, std::string_view(&c, 1), &sz);
+    FMaxChar = std::max(FMaxChar, sz.cx);
+  }
   Reset();
 }
 
@@ -97,7 +104,7 @@ void TEditView::WrapLine(int Line) {
   bool plain = FMask ? FMask < 0x80 : std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (plain) {
     int tabs = FMask ? 0 : static_cast<int>(std::count(raw.begin(), raw.end(), '\t'));
-    if (static_cast<int64_t>(n + 7 * tabs) * FMaxChar <= FWidth) return;
+    if (static_cast<int64_t>(n - tabs) * FMaxChar + static_cast<int64_t>(tabs) * 8 * FAveChar <= FWidth) return;
   }
   const TWidths& W = Widths(Line);
   String shown = ShownLine(Line);
@@ -180,7 +187,10 @@ void TEditView::TextChanged(const TLineChange& Change) {
   }
   for (int i = 0; i < Change.Inserted; ++i) WrapLine(Change.First + i);
   if (Change.Removed != Change.Inserted) {
-    RebuildCounts();
+    std::vector<int> counts;
+    for (int i = 0; i < Change.Inserted; ++i)
+      counts.push_back(static_cast<int>(FBreaks[first + static_cast<size_t>(i)].size()) + 1);
+    FCounts.Splice(Change.First, Change.Removed, counts);
   } else {
     for (int i = 0; i < Change.Inserted; ++i)
       FCounts.Set(Change.First + i, static_cast<int>(FBreaks[first + static_cast<size_t>(i)].size()) + 1);

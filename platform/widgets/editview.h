@@ -86,7 +86,7 @@ private:
   int FWidth = 0;
   int FLineHeight = 0;
   int FAveChar = 0;
-  int FMaxChar = 0;
+  int FMaxChar = 0;  // the widest printable ASCII character
 
   std::vector<std::vector<int>> FBreaks;  // wrapping: columns where further display lines start
   TPrefixSums FCounts;                    // wrapping: display lines per line

@@ -33,6 +33,9 @@ constexpr UINT kDragTimerMs = 50;
 constexpr int kDefaultMargin = 2;
 constexpr size_t kUndoDepth = 1000;
 constexpr int kNoLimit = 0x7FFFFFFE;
+// Posted to itself: place the caret once a burst of changes is over (placing it measures the
+// caret's line).
+constexpr UINT kPlaceCaret = WM_USER + 1990;
 
 enum TUndoKind { ukTyping, ukBackspace, ukDelete, ukOther };
 struct TUndoStep {
@@ -73,6 +76,7 @@ private:
   TPoint PointOf(int Pos, bool AtEnd);
   int PosAtPoint(TPoint P, bool* AtEnd);
   void UpdateCaret();
+  void PlaceCaret();
   void UpdateScrollBars();
   bool EnsureVisible(int Pos, bool AtEnd);
   void ScrollTo(int TopLine, int ScrollX, bool Notify = true);
@@ -127,6 +131,7 @@ private:
   String FCue;
   std::vector<TUndoStep> FUndo, FRedo;
   bool FFocused = false;
+  bool FCaretPending = false;
   bool FHot = false;
   bool FSelecting = false;
   bool FWordSelect = false;
@@ -201,6 +206,13 @@ int TEditWindow::PosAtPoint(TPoint P, bool* AtEnd) {
 }
 
 void TEditWindow::UpdateCaret() {
+  if (!FFocused || FCaretPending) return;
+  FCaretPending = PostMessage(FWnd, kPlaceCaret, 0, 0);
+  if (!FCaretPending) PlaceCaret();
+}
+
+void TEditWindow::PlaceCaret() {
+  FCaretPending = false;
   if (!FFocused) return;
   TPoint p = PointOf(FCaret, FCaretAtEnd);
   bool inside = p.X >= FRect.Left - 1 && p.X <= FRect.Right && p.Y >= FRect.Top && p.Y + FView.LineHeight() <= FRect.Bottom + FView.LineHeight() / 2;
@@ -257,11 +269,11 @@ bool TEditWindow::EnsureVisible(int Pos, bool AtEnd) {
     if (dl < top) top = dl;
     else if (dl >= top + VisibleLines()) top = dl - VisibleLines() + 1;
   }
-  int x = AlignOffset(dl) + FView.XOf(Pos, dl);
-  int w = FRect.Width();
   int sx = FScrollX;
   if (!(Multi() && FView.Wrap())) {
     // Scroll a quarter of the width beyond the caret, so typing does not scroll at every key.
+    int x = AlignOffset(dl) + FView.XOf(Pos, dl);
+    int w = FRect.Width();
     if (x < sx) sx = std::max(0, x - w / 4);
     else if (x >= sx + w) sx = x - w + 1 + w / 4;
   }
@@ -852,6 +864,7 @@ void TEditWindow::PaintFrame() {
 LRESULT TEditWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
   switch (Msg) {
     case WM_CREATE: return 0;
+    case kPlaceCaret: PlaceCaret(); return 0;
     case WM_SETTEXT:
       SetText(reinterpret_cast<const char*>(LParam));
       return 1;
@@ -894,7 +907,7 @@ LRESULT TEditWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_SETFOCUS:
       FFocused = true;
       CreateCaret(FWnd, nullptr, 1, FView.LineHeight());
-      UpdateCaret();
+      PlaceCaret();
       ShowCaret(FWnd);
       if (HasSel()) InvalidateRange(SelStart(), SelEnd());
       FrameChanged();
@@ -1095,6 +1108,17 @@ LRESULT TEditWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case EM_CHARFROMPOS: {
       int pos = PosAtPoint(LParamToPoint(LParam), nullptr);
       return MakeLong32(pos, FView.DisplayLineOf(pos));
+    }
+    case EM_GETTEXTLINECOUNT: return FText.LineCount();
+    case EM_TEXTLINEINDEX: {
+      int line = static_cast<int>(static_cast<intptr_t>(WParam));
+      return line >= 0 && line < FText.LineCount() ? FText.LineStart(line) : -1;
+    }
+    case EM_GETTEXTLINE: {
+      int line = static_cast<int>(static_cast<intptr_t>(WParam));
+      if (!LParam || line < 0 || line >= FText.LineCount()) return 0;
+      *reinterpret_cast<String*>(LParam) = FText.Line(line);
+      return 1;
     }
     case EM_SETCUEBANNER:
       FCue = LParam ? CleanEditText(reinterpret_cast<const char*>(LParam), false) : String();

@@ -74,6 +74,11 @@ enum : UINT {
   EM_GETCUEBANNER = 0x1502,    // lParam: String* receiving it
   EM_REDO = 0x1554,            // ours: steps forward again after EM_UNDO
   EM_CANREDO = 0x1555,
+  // Ours: the lines of the text itself, whatever wrapping shows (the EM_ messages above count
+  // display lines, as the platform's do).
+  EM_GETTEXTLINECOUNT = 0x1560,
+  EM_TEXTLINEINDEX = 0x1561,   // wParam: line; returns its first position or -1
+  EM_GETTEXTLINE = 0x1562,     // wParam: line, lParam: String* receiving it; returns 1 or 0
 };
 // Packing of EM_POSFROMCHAR and EM_CHARFROMPOS answers.
 constexpr LRESULT MakeLong32(int lo, int hi) {
