@@ -813,7 +813,9 @@ void TEditWindow::Paint(HDC DC) {
   }
   int count = FView.DisplayLineCount();
   int first = std::max(FTopLine + (area.Top - FRect.Top) / lh, FTopLine);
-  int last = std::min(count - 1, FTopLine + (std::min(area.Bottom, FRect.Bottom) - FRect.Top + lh - 1) / lh);
+  // Only whole lines show (a single line always does).
+  int last = std::min({count - 1, FTopLine + (std::min(area.Bottom, FRect.Bottom) - FRect.Top + lh - 1) / lh,
+                       FTopLine + VisibleLines() - 1});
   for (int dl = first; dl <= last; ++dl) {
     int y = FRect.Top + (dl - FTopLine) * lh;
     int x0 = FRect.Left + AlignOffset(dl) - FScrollX;

@@ -4,6 +4,8 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/memo.h"
+#include "platform/widgets/scrollbar.h"
 #include "support.h"
 
 using namespace kalvora;
@@ -70,6 +72,35 @@ void SheetTest::Build() {
   auto* bare = Add<TEdit>(200, 112, 150, 21);
   bare->SetText("No frame");
   bare->SetBorderStyle(bsNone);
+
+  // Memos: wrapped with a vertical bar, scrolled; unwrapped with both bars.
+  Caption(370, 8, "Memos");
+  auto* memo = Add<TMemo>(370, 28, 170, 105);
+  memo->SetScrollBars(ssVertical);
+  for (int i = 1; i <= 12; ++i) memo->Lines()->Add("Line " + IntToStr(i) + (i == 2 ? " wraps onto the next row of the memo" : ""));
+  auto* both = Add<TMemo>(550, 28, 160, 105);
+  both->SetScrollBars(ssBoth);
+  both->SetWordWrap(false);
+  both->Lines()->Add("A line wider than the memo shows");
+  both->Lines()->Add("Second");
+  both->Lines()->Add("Third, right-aligned memo? no");
+
+  // Scroll bars: horizontal with a page, vertical, disabled, without a frame.
+  Caption(10, 150, "Scroll bars");
+  auto* h = Add<TScrollBar>(10, 170, 250, 17);
+  h->SetPageSize(20);
+  h->SetPosition(30);
+  auto* hoff = Add<TScrollBar>(10, 195, 250, 17);
+  hoff->SetEnabled(false);
+  auto* unframed = Add<TScrollBar>(10, 220, 250, 17);
+  TControlStyle st = unframed->ControlStyle();
+  st.Exclude(csFramed);
+  unframed->SetControlStyle(st);
+  unframed->SetPosition(70);
+  auto* v = Add<TScrollBar>(270, 150, 17, 120);
+  v->SetKind(sbVertical);
+  v->SetBounds(270, 150, 17, 120);
+  v->SetPosition(50);
 
   form->Show();
   focused->SetFocus();
