@@ -15,6 +15,7 @@ void RegisterWidgetClasses() {
   };
   static const TClass classes[] = {
       {WC_EDIT, &kvwgt::EditWindowProc, CS_DBLCLKS},
+      {UPDOWN_CLASS, &kvwgt::UpDownWindowProc, 0},
   };
   for (const TClass& c : classes) {
     WNDCLASS existing;

@@ -6,6 +6,7 @@
 #include "platform/widgets/edit.h"
 #include "platform/widgets/memo.h"
 #include "platform/widgets/scrollbar.h"
+#include "platform/widgets/updown.h"
 #include "support.h"
 
 using namespace kalvora;
@@ -101,6 +102,15 @@ void SheetTest::Build() {
   v->SetKind(sbVertical);
   v->SetBounds(270, 150, 17, 120);
   v->SetPosition(50);
+
+  // Up-downs: vertical, horizontal, disabled.
+  Caption(300, 150, "Up-downs");
+  Add<TUpDown>(300, 170, 17, 34);
+  auto* hud = Add<TUpDown>(325, 170, 34, 17);
+  hud->SetOrientation(udHorizontal);
+  hud->SetBounds(325, 170, 34, 17);
+  auto* udoff = Add<TUpDown>(370, 170, 17, 34);
+  udoff->SetEnabled(false);
 
   form->Show();
   focused->SetFocus();
