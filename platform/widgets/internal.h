@@ -7,6 +7,7 @@ namespace kalvora::kvwgt {
 // The class procedures of the native controls (registered by RegisterWidgetClasses).
 LRESULT EditWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT UpDownWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT TabControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
 // Press-and-hold repetition of the arrows of scroll bars and up-downs: the first repeat after
 // this delay, then at this interval (virtual clock in tests).

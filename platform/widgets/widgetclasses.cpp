@@ -16,6 +16,7 @@ void RegisterWidgetClasses() {
   static const TClass classes[] = {
       {WC_EDIT, &kvwgt::EditWindowProc, CS_DBLCLKS},
       {UPDOWN_CLASS, &kvwgt::UpDownWindowProc, 0},
+      {WC_TABCONTROL, &kvwgt::TabControlWindowProc, CS_DBLCLKS},
   };
   for (const TClass& c : classes) {
     WNDCLASS existing;

@@ -6,6 +6,7 @@
 #include "platform/widgets/edit.h"
 #include "platform/widgets/memo.h"
 #include "platform/widgets/scrollbar.h"
+#include "platform/widgets/tabcontrol.h"
 #include "platform/widgets/updown.h"
 #include "support.h"
 
@@ -111,6 +112,36 @@ void SheetTest::Build() {
   hud->SetBounds(325, 170, 34, 17);
   auto* udoff = Add<TUpDown>(370, 170, 17, 34);
   udoff->SetEnabled(false);
+
+  // Tabs and pages: a page control with a page of controls, tabs at the bottom, left and
+  // right, buttons and flat buttons, and a row too long for its control (with its scroller).
+  Caption(420, 150, "Tabs");
+  auto* pages = Add<TPageControl>(420, 170, 290, 150);
+  for (const char* c : {"General", "Details", "More"}) {
+    auto* sheet = New<TTabSheet>(form);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(c);
+  }
+  auto* onPage = New<TEdit>(form);
+  onPage->SetParent(pages->Pages(0));
+  onPage->SetBounds(8, 8, 150, 21);
+  onPage->SetText("On the first page");
+  auto tabs = [&](int x, int y, int tw, int th, TTabPosition pos, TTabStyle ts, std::initializer_list<const char*> caps) {
+    auto* t = Add<TTabControl>(x, y, tw, th);
+    for (const char* c : caps) t->Tabs()->Add(c);
+    t->SetTabPosition(pos);
+    t->SetStyle(ts);
+    t->SetTabIndex(1);
+    return t;
+  };
+  tabs(10, 290, 200, 90, tpBottom, tsTabs, {"Bottom", "Second", "Third"});
+  tabs(220, 290, 90, 140, tpLeft, tsTabs, {"Left", "Side"});
+  tabs(320, 290, 90, 140, tpRight, tsTabs, {"Right", "Side"});
+  tabs(10, 390, 200, 45, tpTop, tsButtons, {"Buttons", "Two", "Three"});
+  tabs(10, 440, 200, 45, tpTop, tsFlatButtons, {"Flat", "Two", "Three"});
+  tabs(420, 330, 290, 80, tpTop, tsTabs, {"A long row", "of tabs", "that does not", "fit", "at all"});
+  auto* rows = tabs(420, 420, 290, 95, tpTop, tsTabs, {"Rows", "of tabs", "in several", "lines", "here", "and", "there"});
+  rows->SetMultiLine(true);
 
   form->Show();
   focused->SetFocus();
