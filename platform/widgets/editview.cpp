@@ -258,7 +258,7 @@ int TEditView::XOf(int Pos, int DisplayLine) {
   return Prefix(W, col) - Prefix(W, s);
 }
 
-int TEditView::DisplayWidth(int DisplayLine) { return XOf(DisplayEnd(DisplayLine), DisplayLine); }
+int TEditView::DisplayLineWidth(int DisplayLine) { return XOf(DisplayEnd(DisplayLine), DisplayLine); }
 
 int TEditView::PosAt(int DisplayLine, int X) {
   int line = LineOfDisplay(DisplayLine);

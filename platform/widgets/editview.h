@@ -56,7 +56,7 @@ public:
 
   // x of a position within its display line (0 at the line's start).
   int XOf(int Pos, int DisplayLine);
-  int DisplayWidth(int DisplayLine);
+  int DisplayLineWidth(int DisplayLine);
   // The position nearest to x within a display line.
   int PosAt(int DisplayLine, int X);
   // The widest line in pixels (lines never measured count as estimated from their length).

@@ -183,7 +183,7 @@ void TEditWindow::Relayout() {
 int TEditWindow::AlignOffset(int DisplayLine) {
   DWORD align = Style() & (ES_CENTER | ES_RIGHT);
   if (!align) return 0;
-  int room = FRect.Width() - FView.DisplayWidth(DisplayLine) - 1;
+  int room = FRect.Width() - FView.DisplayLineWidth(DisplayLine) - 1;
   if (room <= 0) return 0;
   return (align & ES_CENTER) ? room / 2 : room;
 }
@@ -246,7 +246,7 @@ void TEditWindow::UpdateScrollBars() {
 void TEditWindow::ScrollTo(int TopLine, int ScrollX, bool Notify) {
   int maxTop = Multi() ? std::max(0, FView.DisplayLineCount() - VisibleLines()) : 0;
   TopLine = std::clamp(TopLine, 0, maxTop);
-  int widest = Multi() ? (FView.Wrap() ? 0 : FView.MaxWidth()) : FView.DisplayWidth(0);
+  int widest = Multi() ? (FView.Wrap() ? 0 : FView.MaxWidth()) : FView.DisplayLineWidth(0);
   int maxX = std::max(0, widest + 1 - FRect.Width());
   ScrollX = std::clamp(ScrollX, 0, maxX);
   bool v = TopLine != FTopLine, h = ScrollX != FScrollX;

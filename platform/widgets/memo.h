@@ -14,6 +14,8 @@
 #include "platform/core/lists.h"
 #include "platform/widgets/edit.h"
 
+#include "platform/core/xmacros_suspend.h"
+
 namespace kalvora {
 
 // Form descriptions name the values ssNone, ssHorizontal, ssVertical and ssBoth; in code the
@@ -67,3 +69,5 @@ public:
 };
 
 }  // namespace kalvora
+
+#include "platform/core/xmacros_restore.h"

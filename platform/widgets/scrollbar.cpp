@@ -58,6 +58,10 @@ TRect ScrollBarPartRect(const TScrollBarParts& Parts, TScrollBarPart Part) {
 void DrawScrollBarParts(HDC DC, const TScrollBarParts& Parts, bool Vertical, TScrollBarPart Hot,
                         TScrollBarPart Pressed) {
   TCustomStyleServices& style = StyleServices();
+  // The bar's ground first, so that whatever lay there before never shows between the parts.
+  HBRUSH ground = CreateSolidBrush(ColorToRGB(style.GetSystemColor(clScrollBar)));
+  FillRect(DC, Parts.Bar, ground);
+  DeleteObject(ground);
   // Each part's states follow its first in the catalogue: normal, hot, pressed, disabled.
   auto draw = [&](TThemedScrollBar first, TScrollBarPart part, const TRect& r) {
     if (r.IsEmpty()) return;

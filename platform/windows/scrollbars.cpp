@@ -444,7 +444,9 @@ bool GetScrollBarParts(HWND hwnd, int bar, TScrollBarParts* parts) {
   RequireUIThread("GetScrollBarParts");
   TWnd* w = BarWindow(hwnd, bar);
   if (!w || !parts) return false;
-  return ComputeParts(w, bar, parts);
+  if (!ComputeParts(w, bar, parts)) return false;
+  if (gPressed.Hwnd == hwnd && gPressed.Bar == bar && gPressed.Down) parts->Pressed = gPressed.Part;
+  return true;
 }
 
 }  // namespace kalvora

@@ -25,6 +25,9 @@ bool EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 struct TScrollBarParts {
   TRect Bar, LineUp, LineDown, PageUp, PageDown, Thumb;
   bool Enabled = false;
+  // The part held down under the pointer (GetScrollBarParts): 0 none, 1 line up, 2 line down,
+  // 3 page up, 4 page down, 5 thumb.
+  int Pressed = 0;
 };
 bool GetScrollBarParts(HWND hwnd, int bar, TScrollBarParts* parts);
 // The parts of a bar occupying `bar` (any coordinates) for a range, page and position: the
