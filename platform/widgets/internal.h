@@ -8,6 +8,7 @@ namespace kalvora::kvwgt {
 LRESULT EditWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT UpDownWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT TabControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT HeaderWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
 // Press-and-hold repetition of the arrows of scroll bars and up-downs: the first repeat after
 // this delay, then at this interval (virtual clock in tests).

@@ -17,6 +17,7 @@ void RegisterWidgetClasses() {
       {WC_EDIT, &kvwgt::EditWindowProc, CS_DBLCLKS},
       {UPDOWN_CLASS, &kvwgt::UpDownWindowProc, 0},
       {WC_TABCONTROL, &kvwgt::TabControlWindowProc, CS_DBLCLKS},
+      {WC_HEADER, &kvwgt::HeaderWindowProc, CS_DBLCLKS},
   };
   for (const TClass& c : classes) {
     WNDCLASS existing;

@@ -4,6 +4,7 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/header.h"
 #include "platform/widgets/memo.h"
 #include "platform/widgets/scrollbar.h"
 #include "platform/widgets/tabcontrol.h"
@@ -142,6 +143,17 @@ void SheetTest::Build() {
   tabs(420, 330, 290, 80, tpTop, tsTabs, {"A long row", "of tabs", "that does not", "fit", "at all"});
   auto* rows = tabs(420, 420, 290, 95, tpTop, tsTabs, {"Rows", "of tabs", "in several", "lines", "here", "and", "there"});
   rows->SetMultiLine(true);
+
+  // A header with three sections, one right-aligned.
+  auto* header = Add<THeaderControl>(220, 450, 190, 20);
+  header->SetAlign(alNone);
+  header->SetBounds(220, 450, 190, 20);
+  for (const char* t : {"Name", "Size", "Type"}) {
+    THeaderSection* sec = header->Sections()->Add();
+    sec->SetText(t);
+    sec->SetWidth(60);
+  }
+  header->Sections()->Items(1)->SetAlignment(taRightJustify);
 
   form->Show();
   focused->SetFocus();
