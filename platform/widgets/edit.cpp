@@ -220,7 +220,7 @@ int TCustomEdit::SelLength() const {
 }
 
 void TCustomEdit::SetSelStart(int Value) {
-  int len = static_cast<int>(utf8::Length(Text()));
+  int len = static_cast<int>(utf8::Length(WindowText()));
   Value = std::clamp(Value, 0, len);
   if (!FHandle) {
     FSelStart = Value;
@@ -231,7 +231,7 @@ void TCustomEdit::SetSelStart(int Value) {
 }
 
 void TCustomEdit::SetSelLength(int Value) {
-  int len = static_cast<int>(utf8::Length(Text()));
+  int len = static_cast<int>(utf8::Length(WindowText()));
   int start = SelStart();
   int end = std::clamp(start + Value, 0, len);
   if (!FHandle) {
@@ -242,7 +242,7 @@ void TCustomEdit::SetSelLength(int Value) {
 }
 
 String TCustomEdit::SelText() const {
-  String t = Text();
+  String t = WindowText();
   int s = SelStart(), n = SelLength();
   return utf8::Copy(t, static_cast<size_t>(s), static_cast<size_t>(n));
 }
@@ -256,7 +256,7 @@ void TCustomEdit::SelectAll() {
   if (FHandle) SendToWindow(EM_SETSEL, 0, -1);
   else {
     FSelStart = 0;
-    FSelLength = static_cast<int>(utf8::Length(Text()));
+    FSelLength = static_cast<int>(utf8::Length(WindowText()));
   }
 }
 

@@ -111,6 +111,8 @@ protected:
   void UpdateEditStyle();
   // Sends a message to the window when there is one.
   LRESULT SendToWindow(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const;
+  // The text as the window holds it (positions count in it), whatever Text makes of it.
+  String WindowText() const { return inherited::GetText(); }
 
 private:
   bool FAutoSelect = true;
