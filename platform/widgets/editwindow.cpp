@@ -77,6 +77,13 @@ private:
   int PosAtPoint(TPoint P, bool* AtEnd);
   void UpdateCaret();
   void PlaceCaret();
+  int CompositionWidth(std::string_view Text) const {
+    TSize sz;
+    GetTextExtentPoint32(FView.MeasureDC(), Text, &sz);
+    return sz.cx;
+  }
+  void CompositionChanged();
+  void PaintComposition(HDC DC, HBRUSH Brush, COLORREF Text);
   void UpdateScrollBars();
   bool EnsureVisible(int Pos, bool AtEnd);
   void ScrollTo(int TopLine, int ScrollX, bool Notify = true);
@@ -129,6 +136,8 @@ private:
   int FTopLine = 0;
   int FScrollX = 0;
   String FCue;
+  String FComposition;  // what an input method is composing, shown at the caret
+  int FCompCursor = 0;
   std::vector<TUndoStep> FUndo, FRedo;
   bool FFocused = false;
   bool FCaretPending = false;
@@ -215,6 +224,8 @@ void TEditWindow::PlaceCaret() {
   FCaretPending = false;
   if (!FFocused) return;
   TPoint p = PointOf(FCaret, FCaretAtEnd);
+  if (!FComposition.empty()) p.X += CompositionWidth(utf8::Copy(FComposition, 0, static_cast<size_t>(FCompCursor)));
+  SetImeCompositionRect(FWnd, TRect(p.X, p.Y, p.X + 1, p.Y + FView.LineHeight()));
   bool inside = p.X >= FRect.Left - 1 && p.X <= FRect.Right && p.Y >= FRect.Top && p.Y + FView.LineHeight() <= FRect.Bottom + FView.LineHeight() / 2;
   if (!inside) p = TPoint(-30000, -30000);
   SetCaretPos(p.X, p.Y);
@@ -768,6 +779,35 @@ void TEditWindow::ContextMenu(LPARAM ScreenPoint) {
   }
 }
 
+// ---- input method ------------------------------------------------------------------------------
+
+void TEditWindow::CompositionChanged() {
+  String text;
+  int cursor = 0;
+  GetImeComposition(&text, &cursor);
+  if (!FFocused || ReadOnly()) text.clear();
+  if (text == FComposition && cursor == FCompCursor) return;
+  InvalidateFrom(FCaret, false);
+  FComposition = CleanEditText(text, false);
+  FCompCursor = cursor;
+  InvalidateFrom(FCaret, false);
+  UpdateCaret();
+}
+
+void TEditWindow::PaintComposition(HDC DC, HBRUSH Brush, COLORREF Text) {
+  // In place at the caret, over the text, underlined, until the input method commits it.
+  TPoint p = PointOf(FCaret, FCaretAtEnd);
+  int w = CompositionWidth(FComposition), lh = FView.LineHeight();
+  TRect r(p.X, p.Y, p.X + w, p.Y + lh);
+  if (Brush) FillRect(DC, r, Brush);
+  SetTextColor(DC, Text);
+  SetBkMode(DC, TRANSPARENT);
+  TextOut(DC, p.X, p.Y, FComposition);
+  HBRUSH line = CreateSolidBrush(ColorToRGB(Text));
+  FillRect(DC, TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), line);
+  DeleteObject(line);
+}
+
 // ---- painting ---------------------------------------------------------------------------------
 
 HBRUSH TEditWindow::QueryColors(HDC DC) {
@@ -840,6 +880,7 @@ void TEditWindow::Paint(HDC DC) {
       RestoreDC(DC, inner);
     }
   }
+  if (FFocused && !FComposition.empty()) PaintComposition(DC, brush, text);
   RestoreDC(DC, saved);
 }
 
@@ -866,6 +907,9 @@ void TEditWindow::PaintFrame() {
 LRESULT TEditWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
   switch (Msg) {
     case WM_CREATE: return 0;
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_COMPOSITION: CompositionChanged(); return 0;
     case kPlaceCaret: PlaceCaret(); return 0;
     case WM_SETTEXT:
       SetText(reinterpret_cast<const char*>(LParam));
@@ -917,6 +961,7 @@ LRESULT TEditWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_KILLFOCUS:
       FFocused = false;
+      FComposition.clear();
       MouseUp();
       DestroyCaret();
       if (HasSel()) InvalidateRange(SelStart(), SelEnd());

@@ -399,6 +399,25 @@ TEST_F(EditTest, TextHintShowsWhileEmptyAndUnfocused) {
   EXPECT_LT(inked(), 20) << "only the caret";
 }
 
+TEST_F(EditTest, InputMethodCompositionShowsInPlaceUntilCommitted) {
+  Headless::TypeText("ab");
+  Application->ProcessMessages();
+  TShot before = Shot(edit);
+  Headless::Compose("\xE3\x81\xAB\xE3\x81\xBB", 1);  // two kana being composed, cursor after the first
+  String text;
+  int cursor = 0;
+  EXPECT_TRUE(GetImeComposition(&text, &cursor));
+  EXPECT_EQ(cursor, 1);
+  EXPECT_EQ(edit->Text(), "ab") << "nothing is typed before the commit";
+  TShot composing = Shot(edit);
+  EXPECT_FALSE(composing == before) << "the composition shows at the caret";
+  Headless::Compose("");
+  Headless::Char("\xE6\x97\xA5");  // the committed character
+  EXPECT_EQ(edit->Text(), "ab\xE6\x97\xA5");
+  EXPECT_FALSE(GetImeComposition(nullptr, nullptr));
+  EXPECT_EQ(changes, 3);
+}
+
 TEST_F(EditTest, ContextMenuCommands) {
   Headless::TypeText("menu text");
   TPoint p = At(edit, 20, Middle());
