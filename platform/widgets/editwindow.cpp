@@ -649,10 +649,7 @@ void TEditWindow::MouseMove(TPoint P) {
   if (!FSelecting) {
     if (!FHot && (GetWindowLongPtr(FWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) {
       FHot = true;
-      TRACKMOUSEEVENT t;
-      t.dwFlags = TME_LEAVE;
-      t.hwndTrack = FWnd;
-      TrackMouseEvent(&t);
+      TrackMouseLeave(FWnd);
       FrameChanged();
     }
     return;
@@ -914,15 +911,8 @@ LRESULT TEditWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_SETTEXT:
       SetText(reinterpret_cast<const char*>(LParam));
       return 1;
-    case WM_GETTEXT: {
-      if (!LParam || WParam == 0) return 0;
-      String t = FText.Text();
-      size_t n = std::min<size_t>(t.size(), WParam - 1);
-      while (n > 0 && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
-      std::copy_n(t.data(), n, reinterpret_cast<char*>(LParam));
-      reinterpret_cast<char*>(LParam)[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+      return static_cast<LRESULT>(CopyTextOut(FText.Text(), reinterpret_cast<char*>(LParam), WParam, true));
     case WM_GETTEXTLENGTH: {
       size_t bytes = 0;
       for (int i = 0; i < FText.LineCount(); ++i) bytes += FText.Line(i).size() + (i ? 1 : 0);
@@ -1028,16 +1018,7 @@ LRESULT TEditWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (brush) FillRect(dc, c, brush);
       return 1;
     }
-    case WM_PAINT:
-      if (WParam) {
-        Paint(reinterpret_cast<HDC>(WParam));
-      } else {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(FWnd, &ps);
-        if (dc) Paint(dc);
-        EndPaint(FWnd, &ps);
-      }
-      return 0;
+    case WM_PAINT: PaintMessage(FWnd, WParam, [this](HDC dc) { Paint(dc); }); return 0;
     case WM_PRINTCLIENT:
       if (LParam & PRF_ERASEBKGND) Handle(WM_ERASEBKGND, WParam, 0);
       Paint(reinterpret_cast<HDC>(WParam));
@@ -1134,10 +1115,7 @@ LRESULT TEditWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (!buf || line < 0 || line >= FView.DisplayLineCount()) return 0;
       size_t room = *reinterpret_cast<const WORD*>(buf);
       String s = FView.Mask() ? String() : FText.Range(FView.DisplayStart(line), FView.DisplayEnd(line));
-      size_t n = std::min(room, s.size());
-      while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-      std::copy_n(s.data(), n, buf);
-      return static_cast<LRESULT>(n);
+      return static_cast<LRESULT>(CopyTextOut(s, buf, room, false));
     }
     case EM_SCROLL: {
       int before = FTopLine;
@@ -1181,22 +1159,7 @@ LRESULT TEditWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }  // namespace
 
 LRESULT EditWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* edit = reinterpret_cast<TEditWindow*>(GetWindowLongPtr(Wnd, kStateSlot));
-  if (Msg == WM_NCCREATE) {
-    if (!edit) {
-      edit = new TEditWindow(Wnd, reinterpret_cast<const CREATESTRUCT*>(LParam));
-      SetWindowLongPtr(Wnd, kStateSlot, reinterpret_cast<LONG_PTR>(edit));
-    }
-    DefWindowProc(Wnd, Msg, WParam, LParam);
-    return 1;
-  }
-  if (Msg == WM_NCDESTROY) {
-    SetWindowLongPtr(Wnd, kStateSlot, 0);
-    delete edit;
-    return DefWindowProc(Wnd, Msg, WParam, LParam);
-  }
-  if (!edit) return DefWindowProc(Wnd, Msg, WParam, LParam);
-  return edit->Handle(Msg, WParam, LParam);
+  return StateWindowProc<TEditWindow>(Wnd, Msg, WParam, LParam);
 }
 
 }  // namespace kalvora::kvwgt

@@ -35,7 +35,7 @@ struct TSection {
 
 class THeaderWindow {
 public:
-  explicit THeaderWindow(HWND Wnd) : FWnd(Wnd), FFont(CopyFont(nullptr)) {}
+  THeaderWindow(HWND Wnd, const CREATESTRUCT*) : FWnd(Wnd), FFont(CopyFont(nullptr)) {}
   ~THeaderWindow() {
     if (FFont) DeleteObject(FFont);
   }
@@ -196,16 +196,7 @@ void THeaderWindow::Paint(HDC DC) {
 
 LRESULT THeaderWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
   switch (Msg) {
-    case WM_PAINT:
-      if (WParam) {
-        Paint(reinterpret_cast<HDC>(WParam));
-      } else {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(FWnd, &ps);
-        if (dc) Paint(dc);
-        EndPaint(FWnd, &ps);
-      }
-      return 0;
+    case WM_PAINT: PaintMessage(FWnd, WParam, [this](HDC dc) { Paint(dc); }); return 0;
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(WParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
@@ -278,10 +269,7 @@ LRESULT THeaderWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       int hot = f == HHT_ONHEADER ? i : -1;
       if (hot != FHot) {
         FHot = hot;
-        TRACKMOUSEEVENT t;
-        t.dwFlags = TME_LEAVE;
-        t.hwndTrack = FWnd;
-        TrackMouseEvent(&t);
+        TrackMouseLeave(FWnd);
         Redraw();
       }
       return 0;
@@ -358,12 +346,8 @@ LRESULT THeaderWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
         Redraw();
         return 1;
       }
-      if ((item->mask & HDI_TEXT) && item->pszText && item->cchTextMax > 0) {
-        size_t n = std::min<size_t>(s.Text.size(), static_cast<size_t>(item->cchTextMax - 1));
-        while (n > 0 && n < s.Text.size() && (static_cast<unsigned char>(s.Text[n]) & 0xC0) == 0x80) --n;
-        std::copy_n(s.Text.data(), n, item->pszText);
-        item->pszText[n] = '\0';
-      }
+      if ((item->mask & HDI_TEXT) && item->cchTextMax > 0)
+        CopyTextOut(s.Text, item->pszText, static_cast<size_t>(item->cchTextMax), true);
       if (item->mask & HDI_WIDTH) item->cxy = s.Width;
       if (item->mask & HDI_FORMAT) item->fmt = s.Format;
       if (item->mask & HDI_IMAGE) item->iImage = s.Image;
@@ -416,17 +400,7 @@ LRESULT THeaderWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }  // namespace
 
 LRESULT HeaderWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* header = reinterpret_cast<THeaderWindow*>(GetWindowLongPtr(Wnd, kStateSlot));
-  if (Msg == WM_NCCREATE) {
-    if (!header) SetWindowLongPtr(Wnd, kStateSlot, reinterpret_cast<LONG_PTR>(new THeaderWindow(Wnd)));
-    return DefWindowProc(Wnd, Msg, WParam, LParam);
-  }
-  if (Msg == WM_NCDESTROY) {
-    SetWindowLongPtr(Wnd, kStateSlot, 0);
-    delete header;
-    return DefWindowProc(Wnd, Msg, WParam, LParam);
-  }
-  return header ? header->Handle(Msg, WParam, LParam) : DefWindowProc(Wnd, Msg, WParam, LParam);
+  return StateWindowProc<THeaderWindow>(Wnd, Msg, WParam, LParam);
 }
 
 }  // namespace kalvora::kvwgt

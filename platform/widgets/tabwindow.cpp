@@ -43,7 +43,7 @@ struct TTab {
 
 class TTabWindow {
 public:
-  explicit TTabWindow(HWND Wnd) : FWnd(Wnd), FFont(CopyFont(nullptr)) {}
+  TTabWindow(HWND Wnd, const CREATESTRUCT*) : FWnd(Wnd), FFont(CopyFont(nullptr)) {}
   ~TTabWindow() {
     if (FFont) DeleteObject(FFont);
   }
@@ -439,16 +439,7 @@ void TTabWindow::Paint(HDC DC) {
 
 LRESULT TTabWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
   switch (Msg) {
-    case WM_PAINT:
-      if (WParam) {
-        Paint(reinterpret_cast<HDC>(WParam));
-      } else {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(FWnd, &ps);
-        if (dc) Paint(dc);
-        EndPaint(FWnd, &ps);
-      }
-      return 0;
+    case WM_PAINT: PaintMessage(FWnd, WParam, [this](HDC dc) { Paint(dc); }); return 0;
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(WParam)); return 0;
     case WM_ERASEBKGND: {
       // What lies behind the tabs is the parent's.
@@ -487,10 +478,7 @@ LRESULT TTabWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       int i = HitTest(LParamToPoint(LParam), nullptr);
       if (i != FHot) {
         FHot = i;
-        TRACKMOUSEEVENT t;
-        t.dwFlags = TME_LEAVE;
-        t.hwndTrack = FWnd;
-        TrackMouseEvent(&t);
+        TrackMouseLeave(FWnd);
         InvalidateRect(FWnd, nullptr, false);
       }
       return 0;
@@ -574,12 +562,8 @@ LRESULT TTabWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
         NeedLayout();
         return 1;
       }
-      if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-        size_t n = std::min<size_t>(t.Text.size(), static_cast<size_t>(item->cchTextMax - 1));
-        while (n > 0 && n < t.Text.size() && (static_cast<unsigned char>(t.Text[n]) & 0xC0) == 0x80) --n;
-        std::copy_n(t.Text.data(), n, item->pszText);
-        item->pszText[n] = '\0';
-      }
+      if ((item->mask & TCIF_TEXT) && item->cchTextMax > 0)
+        CopyTextOut(t.Text, item->pszText, static_cast<size_t>(item->cchTextMax), true);
       if (item->mask & TCIF_IMAGE) item->iImage = t.Image;
       if (item->mask & TCIF_PARAM) item->lParam = t.Param;
       if (item->mask & TCIF_STATE) item->dwState = t.State & item->dwStateMask;
@@ -680,17 +664,7 @@ LRESULT TTabWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }  // namespace
 
 LRESULT TabControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* tabs = reinterpret_cast<TTabWindow*>(GetWindowLongPtr(Wnd, kStateSlot));
-  if (Msg == WM_NCCREATE) {
-    if (!tabs) SetWindowLongPtr(Wnd, kStateSlot, reinterpret_cast<LONG_PTR>(new TTabWindow(Wnd)));
-    return DefWindowProc(Wnd, Msg, WParam, LParam);
-  }
-  if (Msg == WM_NCDESTROY) {
-    SetWindowLongPtr(Wnd, kStateSlot, 0);
-    delete tabs;
-    return DefWindowProc(Wnd, Msg, WParam, LParam);
-  }
-  return tabs ? tabs->Handle(Msg, WParam, LParam) : DefWindowProc(Wnd, Msg, WParam, LParam);
+  return StateWindowProc<TTabWindow>(Wnd, Msg, WParam, LParam);
 }
 
 }  // namespace kalvora::kvwgt

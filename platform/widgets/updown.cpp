@@ -22,7 +22,7 @@ enum TButton { btnNone, btnDec, btnInc };
 
 class TUpDownWindow {
 public:
-  explicit TUpDownWindow(HWND Wnd) : FWnd(Wnd) {}
+  TUpDownWindow(HWND Wnd, const CREATESTRUCT*) : FWnd(Wnd) {}
   ~TUpDownWindow() { KillTimer(FWnd, kRepeatTimer); }
   LRESULT Handle(UINT Msg, WPARAM WParam, LPARAM LParam);
 
@@ -126,16 +126,7 @@ void TUpDownWindow::Paint(HDC DC) {
 
 LRESULT TUpDownWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
   switch (Msg) {
-    case WM_PAINT:
-      if (WParam) {
-        Paint(reinterpret_cast<HDC>(WParam));
-      } else {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(FWnd, &ps);
-        if (dc) Paint(dc);
-        EndPaint(FWnd, &ps);
-      }
-      return 0;
+    case WM_PAINT: PaintMessage(FWnd, WParam, [this](HDC dc) { Paint(dc); }); return 0;
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(WParam)); return 0;
     case WM_ERASEBKGND: return 1;  // the buttons cover everything
     case WM_LBUTTONDOWN:
@@ -150,10 +141,7 @@ LRESULT TUpDownWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
         }
       } else if (at != FHot) {
         FHot = at;
-        TRACKMOUSEEVENT t;
-        t.dwFlags = TME_LEAVE;
-        t.hwndTrack = FWnd;
-        TrackMouseEvent(&t);
+        TrackMouseLeave(FWnd);
         Redraw();
       }
       return 0;
@@ -233,17 +221,7 @@ int UpDownTarget(int Pos, int Delta, int Min, int Max, bool Wrap) {
 }
 
 LRESULT UpDownWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* ud = reinterpret_cast<TUpDownWindow*>(GetWindowLongPtr(Wnd, kStateSlot));
-  if (Msg == WM_NCCREATE) {
-    if (!ud) SetWindowLongPtr(Wnd, kStateSlot, reinterpret_cast<LONG_PTR>(new TUpDownWindow(Wnd)));
-    return DefWindowProc(Wnd, Msg, WParam, LParam);
-  }
-  if (Msg == WM_NCDESTROY) {
-    SetWindowLongPtr(Wnd, kStateSlot, 0);
-    delete ud;
-    return DefWindowProc(Wnd, Msg, WParam, LParam);
-  }
-  return ud ? ud->Handle(Msg, WParam, LParam) : DefWindowProc(Wnd, Msg, WParam, LParam);
+  return StateWindowProc<TUpDownWindow>(Wnd, Msg, WParam, LParam);
 }
 
 }  // namespace kvwgt

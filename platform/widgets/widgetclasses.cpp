@@ -1,4 +1,7 @@
-// Registration of the native control classes and the notifications they send their parents.
+// Registration of the native control classes, the notifications they send their parents, and
+// what they share.
+#include <algorithm>
+
 #include "platform/widgets/internal.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -30,6 +33,15 @@ void RegisterWidgetClasses() {
     wc.lpszClassName = c.Name;
     RegisterClass(wc);
   }
+}
+
+size_t kvwgt::CopyTextOut(std::string_view Text, char* Buffer, size_t Room, bool Terminate) {
+  if (!Buffer || Room < (Terminate ? 1u : 0u)) return 0;
+  size_t n = std::min(Text.size(), Terminate ? Room - 1 : Room);
+  while (n > 0 && n < Text.size() && (static_cast<unsigned char>(Text[n]) & 0xC0) == 0x80) --n;
+  std::copy_n(Text.data(), n, Buffer);
+  if (Terminate) Buffer[n] = '\0';
+  return n;
 }
 
 void NotifyParentCommand(HWND Window, WORD Code) {

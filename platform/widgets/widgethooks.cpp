@@ -3,6 +3,7 @@
 #include "platform/graphics/objects.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/themes/styleservices.h"
+#include "platform/widgets/internal.h"
 #include "platform/widgets/memo.h"
 #include "platform/windows/input.h"
 #include "platform/windows/paint.h"
@@ -144,10 +145,7 @@ void TScrollingStyleHook::WndProc(TStyleHookMessage& Message) {
       TScrollBarPart hv = GetScrollBarParts(h, SB_VERT, &v) && v.Enabled ? ScrollBarPartAt(v, p) : sbpNone;
       TScrollBarPart hh = GetScrollBarParts(h, SB_HORZ, &hz) && hz.Enabled ? ScrollBarPartAt(hz, p) : sbpNone;
       if (hv != sbpNone || hh != sbpNone) {
-        TRACKMOUSEEVENT t;
-        t.dwFlags = TME_LEAVE | TME_NONCLIENT;
-        t.hwndTrack = h;
-        TrackMouseEvent(&t);
+        kvwgt::TrackMouseLeave(h, true);
       }
       SetHot(hv, hh);
       return;
