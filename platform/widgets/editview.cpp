@@ -5,6 +5,7 @@
 
 #include "platform/graphics/objects.h"
 #include "platform/graphics/text.h"
+#include "platform/widgets/widgetdraw.h"
 
 namespace kalvora::kvwgt {
 
@@ -19,11 +20,8 @@ TEditView::~TEditView() {
 }
 
 void TEditView::SetFont(HFONT Font) {
-  LOGFONT lf;
-  if (!Font || GetObject(Font, sizeof(lf), &lf) != static_cast<int>(sizeof(lf)))
-    GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
   // A copy of our own: the caller may delete its handle whenever its font changes.
-  HFONT copy = CreateFontIndirect(lf);
+  HFONT copy = CopyFont(Font);
   SelectObject(FDC, copy);
   if (FFont) DeleteObject(FFont);
   FFont = copy;

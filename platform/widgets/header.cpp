@@ -29,6 +29,7 @@ KV_IMPLEMENT_CLASS(THeaderControl) {
   r.Prop("FullDrag", &THeaderControl::FullDrag, &THeaderControl::SetFullDrag, true);
   r.Prop("NoSizing", &THeaderControl::NoSizing, &THeaderControl::SetNoSizing, false);
   r.Prop("Align", &THeaderControl::Align, &THeaderControl::SetAlign, alTop);
+  r.Prop("Anchors", &THeaderControl::Anchors, &THeaderControl::SetAnchors, AnchorAlign[alTop]);
   r.Event("OnSectionClick", &THeaderControl::OnSectionClick);
   r.Event("OnSectionResize", &THeaderControl::OnSectionResize);
   r.Event("OnSectionTrack", &THeaderControl::OnSectionTrack);

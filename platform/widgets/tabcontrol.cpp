@@ -335,6 +335,8 @@ KV_IMPLEMENT_CLASS(TTabSheet) {
   r.Prop("ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex, -1);
   r.Prop("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible, true);
   r.Prop("Align", &TTabSheet::Align, &TTabSheet::SetAlign, alClient);
+  r.Prop("Anchors", &TTabSheet::Anchors, &TTabSheet::SetAnchors, AnchorAlign[alClient]);
+  r.Prop("ParentBackground", &TTabSheet::ParentBackground, &TTabSheet::SetParentBackground, true);
   r.Prop("Visible", &TTabSheet::Visible, &TTabSheet::SetVisible, false);
   r.Stored("Visible", &TTabSheet::IsVisibleStored);
 }
