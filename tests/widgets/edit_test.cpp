@@ -333,6 +333,28 @@ TEST_F(EditTest, FormattingRectangleStaysSingleLine) {
   EXPECT_EQ(SendMessage(e->Handle(), EM_GETLINECOUNT), 1);
 }
 
+TEST_F(EditTest, NonClientSizeIsADescendantsToChoose) {
+  // A descendant that keeps only a line at the bottom for its frame.
+  struct TBottomLineEdit : TEdit {
+    using TEdit::TEdit;
+    void Dispatch(TMessage& M) override {
+      if (M.Msg == WM_NCCALCSIZE && M.WParam) {
+        reinterpret_cast<NCCALCSIZE_PARAMS*>(M.LParam)->rgrc[0].Bottom -= 1;
+        M.Result = 0;
+        return;
+      }
+      TEdit::Dispatch(M);
+    }
+  };
+  auto* e = New<TBottomLineEdit>(form);
+  e->SetParent(form);
+  e->SetBounds(10, 60, 200, 24);
+  EXPECT_EQ(e->ClientWidth(), 200);
+  EXPECT_EQ(e->ClientHeight(), e->Height() - 1);
+  e->SetText("still an edit");
+  EXPECT_EQ(e->Text(), "still an edit");
+}
+
 TEST_F(EditTest, PaintsIntoAGivenContextWithTheAnsweredColours) {
   // A descendant that paints its own background: the edit only adds text and selection.
   struct TClearEdit : TEdit {
