@@ -177,6 +177,12 @@ void TWinControl::CreateWnd() {
     // The class is final by now: its hook (or its nearest ancestor's) is made once.
     FStyleHookMade = true;
     FStyleHook = TCustomStyleEngine::CreateStyleHook(this);
+    if (FStyleHook)
+      FStyleHook->SetDefaultProc([this](TStyleHookMessage& m) {
+        TMessage tm{m.Msg, m.WParam, m.LParam, 0};
+        WndProcPastHook(tm);
+        m.Result = tm.Result;
+      });
   }
   if (FStyleHook) FStyleHook->SetHandle(FHandle);
 }
@@ -334,6 +340,10 @@ void TWinControl::WndProc(TMessage& Message) {
       return;
     }
   }
+  WndProcPastHook(Message);
+}
+
+void TWinControl::WndProcPastHook(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS: {
       TCustomForm* form = GetParentForm(this, false);

@@ -223,6 +223,8 @@ private:
   // control, which handles every message from then on.
   static LRESULT InitWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
   LRESULT MainWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+  // WndProc past the style hook: what the hook's CallDefaultProc runs.
+  void WndProcPastHook(TMessage& Message);
   // Tab orders read from a form description are applied once the siblings exist.
   void ApplyPendingTabOrders();
   // Border sizes of the window CreateParams describes, for a control without a window yet.

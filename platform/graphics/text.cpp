@@ -182,6 +182,27 @@ std::shared_ptr<const TTextLayout> LineLayout(const std::shared_ptr<TTextFont>& 
 }
 
 int LineWidth(const TTextLayout& L) { return L.Lines.empty() ? 0 : L.Lines[0].Width; }
+
+// The x of every character boundary of a line whose runs all go left to right, in one pass:
+// the running sum of the characters' logical widths (what the boundary positions are).
+// False when a run goes right to left or the runs do not cover every character.
+bool LeftToRightWidths(PangoLayoutLine* line, const std::string& text, int originX, std::vector<int>& out) {
+  out.clear();
+  for (GSList* r = line->runs; r; r = r->next)
+    if (static_cast<PangoGlyphItem*>(r->data)->item->analysis.level % 2) return false;
+  int x = 0;
+  std::vector<int> logical;
+  for (GSList* r = line->runs; r; r = r->next) {
+    auto* run = static_cast<PangoGlyphItem*>(r->data);
+    logical.assign(static_cast<size_t>(run->item->num_chars), 0);
+    pango_glyph_item_get_logical_widths(run, text.c_str(), logical.data());
+    for (int lw : logical) {
+      x += lw;
+      out.push_back(PANGO_PIXELS(x) + originX);
+    }
+  }
+  return out.size() == utf8::Length(text);
+}
 }  // namespace
 
 int DrawText(HDC dc, std::string_view text, TRect& rect, unsigned format) {
@@ -260,13 +281,17 @@ bool GetTextExtentExPoint(HDC dc, std::string_view text, int maxExtent, int* fit
   if (!L->Lines.empty()) {
     PangoLayoutLine* line = L->Lines[0].Line;
     const std::string& shown = L->Text;
-    for (size_t i = 0; i < shown.size();) {
-      i += utf8::CharBytes(shown, i);
-      int x;
-      pango_layout_line_index_to_x(line, static_cast<int>(i), FALSE, &x);
-      if (i >= shown.size()) x = LineWidth(*L) * PANGO_SCALE;
-      w.push_back(PANGO_PIXELS(x) + L->Lines[0].OriginX);
+    if (!LeftToRightWidths(line, shown, L->Lines[0].OriginX, w)) {
+      // Mixed directions: ask for each boundary (quadratic in the length, but rare).
+      w.clear();
+      for (size_t i = 0; i < shown.size();) {
+        i += utf8::CharBytes(shown, i);
+        int x;
+        pango_layout_line_index_to_x(line, static_cast<int>(i), FALSE, &x);
+        w.push_back(PANGO_PIXELS(x) + L->Lines[0].OriginX);
+      }
     }
+    if (!w.empty()) w.back() = LineWidth(*L) + L->Lines[0].OriginX;
   }
   for (int v : w) {
     if (v > maxExtent) break;

@@ -27,6 +27,10 @@ bool TStyleHook::HandleMessage(TStyleHookMessage& Message) {
 
 void TStyleHook::WndProc(TStyleHookMessage&) {}
 
+void TStyleHook::CallDefaultProc(TStyleHookMessage& Message) {
+  if (FDefaultProc) FDefaultProc(Message);
+}
+
 void TCustomStyleEngine::RegisterStyleHook(const TClassInfo& ControlClass, const TStyleHookClass& StyleHookClass) {
   if (!StyleHookClass.Class || !StyleHookClass.Create)
     throw EInvalidArgument("RegisterStyleHook needs a style hook class");

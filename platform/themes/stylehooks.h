@@ -8,6 +8,7 @@
 // passes each message through TStyleHook::HandleMessage first. The hook bases that need a
 // windowed control (the mouse-tracking, scrolling, scroll-bar, extended combo box and list view
 // hooks) belong to that layer and derive from TStyleHook.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,13 @@ public:
   // it and Message.Result is the answer).
   bool HandleMessage(TStyleHookMessage& Message);
 
+  // The control's own handling of a message, as if the hook were not there (the controls
+  // layer sets it with the hook). A hook that paints over what the control drew, or that needs
+  // the control's answer, calls CallDefaultProc and then marks the message handled.
+  using TDefaultProc = std::function<void(TStyleHookMessage&)>;
+  void SetDefaultProc(TDefaultProc Value) { FDefaultProc = std::move(Value); }
+  void CallDefaultProc(TStyleHookMessage& Message);
+
 protected:
   // Where hooks do their work: set Handled (and Message.Result) to keep a message from the
   // control. This base handles nothing.
@@ -49,6 +57,7 @@ private:
   TObject* FControl;
   HWND FHandle = nullptr;
   bool FHandled = false;
+  TDefaultProc FDefaultProc;
 };
 
 // A hook class: its class information and how to make one for a control.

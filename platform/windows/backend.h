@@ -85,6 +85,9 @@ public:
   virtual bool SetClipboardText(const String& text) = 0;
   virtual bool GetClipboardText(String* text) = 0;
   virtual void Beep() = 0;
+  // Where the focused window's caret is (screen coordinates), so that an input method puts its
+  // candidate list next to it.
+  virtual void SetTextInputRect(const TRect& screenRect) { (void)screenRect; }
   // True when the host draws the caption and frame of top-level windows (WS_CAPTION,
   // WS_THICKFRAME): only the rest of such a window is presented.
   virtual bool HostDrawsFrames() const = 0;
@@ -124,6 +127,9 @@ struct TBackendEvents {
                   const String& text, bool textFromHost);
   // Characters that arrive without a key (input methods).
   static void Text(const String& text);
+  // The text an input method is composing (empty: none, or it was committed) and the cursor in
+  // it (code points).
+  static void Composition(const String& text, int cursor);
   static void HostActivated(HWND window);
   static void AppDeactivated();
   static void HostCloseRequested(HWND window);

@@ -306,6 +306,13 @@ void Headless::Char(const String& text) {
   AfterInput();
 }
 
+void Headless::Compose(const String& text, int cursor) {
+  RequireUIThread("Headless::Compose");
+  HB();
+  TBackendEvents::Composition(text, cursor < 0 ? static_cast<int>(utf8::Length(text)) : cursor);
+  AfterInput();
+}
+
 void Headless::TypeText(const String& text) {
   for (size_t o = 0; o < text.size(); o += utf8::CharBytes(text, o)) {
     char32_t c = utf8::Decode(text, o);

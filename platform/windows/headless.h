@@ -54,6 +54,8 @@ public:
   static void KeyUp(WORD vk);
   static void KeyPress(WORD vk, const String& text = {});
   static void Char(const String& text);
+  // An input method composing text (empty: the composition ends), the cursor in code points.
+  static void Compose(const String& text, int cursor = -1);
   // Key presses typing each character (letters, digits, space and US punctuation; others go
   // as characters without a key).
   static void TypeText(const String& text);

@@ -628,6 +628,34 @@ void TBackendEvents::Key(WORD vk, bool down, bool repeat, WORD scan, bool extend
   QueueInput(in);
 }
 
+void TBackendEvents::Composition(const String& text, int cursor) {
+  TWindowSystem& s = Sys();
+  String t = utf8::IsValid(text) ? text : String();
+  if (t == s.ImeText && cursor == s.ImeCursor) return;
+  bool began = s.ImeText.empty() && !t.empty(), ended = !s.ImeText.empty() && t.empty();
+  s.ImeText = t;
+  s.ImeCursor = std::clamp(cursor, 0, static_cast<int>(utf8::Length(t)));
+  if (!s.Focus) return;
+  HWND focus = s.Focus->Handle;
+  if (began) PostMessage(focus, WM_IME_STARTCOMPOSITION, 0, 0);
+  PostMessage(focus, WM_IME_COMPOSITION, 0, 0);
+  if (ended) PostMessage(focus, WM_IME_ENDCOMPOSITION, 0, 0);
+}
+
+bool GetImeComposition(String* text, int* cursor) {
+  TWindowSystem& s = Sys();
+  if (text) *text = s.ImeText;
+  if (cursor) *cursor = s.ImeCursor;
+  return !s.ImeText.empty();
+}
+
+bool SetImeCompositionRect(HWND hwnd, const TRect& caret) {
+  TWnd* w = CheckHandle(hwnd);
+  if (!w) return false;
+  BE().SetTextInputRect(caret.Offsetted(ClientOriginOnScreen(w).X, ClientOriginOnScreen(w).Y));
+  return true;
+}
+
 void TBackendEvents::Text(const String& text) {
   if (text.empty() || !utf8::IsValid(text)) return;
   TRawInput in;

@@ -97,6 +97,15 @@ bool EmptyClipboard();
 // Counts changes of the clipboard's contents.
 DWORD GetClipboardSequenceNumber();
 
+// ---- input methods -----------------------------------------------------------------------
+// The text an input method is composing for the focus window and the cursor in it (code
+// points); false when nothing is being composed. The focus window hears of changes through
+// WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION and WM_IME_ENDCOMPOSITION (posted); the composed
+// text arrives as WM_CHAR once committed.
+bool GetImeComposition(String* text, int* cursor);
+// Tells the input method where the caret of hwnd is (client coordinates), for its candidates.
+bool SetImeCompositionRect(HWND hwnd, const TRect& caret);
+
 // ---- sound --------------------------------------------------------------------------------
 bool MessageBeep(UINT type);
 

@@ -299,6 +299,10 @@ struct TWindowSystem {
   TCaret Caret;
   UINT CaretBlinkTime = 530;
 
+  // The input method's text being composed, and its cursor (code points).
+  String ImeText;
+  int ImeCursor = 0;
+
   // Clipboard.
   String ClipText;
   std::vector<String> ClipFiles;

@@ -74,6 +74,9 @@ enum : UINT {
   WM_SYSCHAR = 0x0106,
   WM_SYSDEADCHAR = 0x0107,
   WM_KEYLAST = 0x0109,
+  WM_IME_STARTCOMPOSITION = 0x010D,  // an input method began composing text for the focus
+  WM_IME_ENDCOMPOSITION = 0x010E,
+  WM_IME_COMPOSITION = 0x010F,       // the text being composed changed (GetImeComposition)
   WM_INITDIALOG = 0x0110,
   WM_COMMAND = 0x0111,
   WM_SYSCOMMAND = 0x0112,

@@ -31,7 +31,7 @@ TPressed gPressed;
 TScrollBarState& State(TWnd* w, int bar) { return bar == SB_VERT ? w->VBar : w->HBar; }
 DWORD StyleBit(int bar) { return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL; }
 
-int MaxPos(const TScrollBarState& s) { return std::max(s.Min, s.Max - std::max(static_cast<int>(s.Page) - 1, 0)); }
+int MaxPos(const TScrollBarState& s) { return ScrollBarMaxUserPos(s.Min, s.Max, s.Page); }
 bool Scrollable(const TScrollBarState& s) { return s.Max > s.Min && (s.Page == 0 || s.Page <= s.Max - s.Min); }
 
 TRect BarRect(const TWnd* w, int bar) {
@@ -56,31 +56,8 @@ bool ComputeParts(TWnd* w, int bar, TScrollBarParts* p) {
   TRect r = BarRect(w, bar);
   if (r.IsEmpty()) return false;
   const TScrollBarState& s = State(w, bar);
-  bool vert = bar == SB_VERT;
-  int len = vert ? r.Height() : r.Width();
-  int arrow = std::min(vert ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL), len / 2);
-  p->Bar = r;
-  auto span = [&](int a, int b) { return vert ? TRect(r.Left, r.Top + a, r.Right, r.Top + b) : TRect(r.Left + a, r.Top, r.Left + b, r.Bottom); };
-  p->LineUp = span(0, arrow);
-  p->LineDown = span(len - arrow, len);
-  p->Enabled = Scrollable(s) && s.DisabledArrows != ESB_DISABLE_BOTH;
-  int track = len - 2 * arrow;
-  int range = s.Max - s.Min + 1;
-  int thumb = s.Page ? static_cast<int>(static_cast<int64_t>(track) * s.Page / std::max(range, 1))
-                     : (vert ? GetSystemMetrics(SM_CYVTHUMB) : GetSystemMetrics(SM_CXHTHUMB));
-  thumb = std::max(thumb, kMinThumb);
-  if (!p->Enabled || thumb >= track) {
-    // No room or nothing to scroll: the track is all there is.
-    p->PageUp = span(arrow, len - arrow);
-    return true;
-  }
-  int maxPos = MaxPos(s);
-  int pos = s.Tracking ? s.TrackPos : s.Pos;
-  int offset = maxPos > s.Min ? static_cast<int>(static_cast<int64_t>(pos - s.Min) * (track - thumb) / (maxPos - s.Min)) : 0;
-  int t0 = arrow + offset;
-  p->PageUp = span(arrow, t0);
-  p->Thumb = span(t0, t0 + thumb);
-  p->PageDown = span(t0 + thumb, len - arrow);
+  bool enabled = Scrollable(s) && s.DisabledArrows != ESB_DISABLE_BOTH;
+  *p = CalcScrollBarParts(r, bar == SB_VERT, s.Min, s.Max, s.Page, s.Tracking ? s.TrackPos : s.Pos, enabled);
   return true;
 }
 
@@ -320,6 +297,39 @@ void DrawScrollBars(TWnd* w, HDC dc) {
 
 using namespace kvwin;
 
+int ScrollBarMaxUserPos(int minPos, int maxPos, int page) {
+  return static_cast<int>(std::max<int64_t>(minPos, static_cast<int64_t>(maxPos) - std::max(page - 1, 0)));
+}
+
+TScrollBarParts CalcScrollBarParts(const TRect& r, bool vert, int minPos, int maxPos, int page, int pos, bool enabled) {
+  TScrollBarParts p;
+  p.Bar = r;
+  int len = vert ? r.Height() : r.Width();
+  int arrow = std::min(vert ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL), len / 2);
+  auto span = [&](int a, int b) { return vert ? TRect(r.Left, r.Top + a, r.Right, r.Top + b) : TRect(r.Left + a, r.Top, r.Left + b, r.Bottom); };
+  p.LineUp = span(0, arrow);
+  p.LineDown = span(len - arrow, len);
+  p.Enabled = enabled;
+  int track = len - 2 * arrow;
+  int64_t range = static_cast<int64_t>(maxPos) - minPos + 1;
+  int thumb = page > 0 ? static_cast<int>(static_cast<int64_t>(track) * page / std::max<int64_t>(range, 1))
+                       : (vert ? GetSystemMetrics(SM_CYVTHUMB) : GetSystemMetrics(SM_CXHTHUMB));
+  thumb = std::max(thumb, kMinThumb);
+  if (!enabled || thumb >= track) {
+    // No room or nothing to scroll: the track is all there is.
+    p.PageUp = span(arrow, len - arrow);
+    return p;
+  }
+  int top = ScrollBarMaxUserPos(minPos, maxPos, page);
+  pos = std::clamp(pos, minPos, top);
+  int offset = top > minPos ? static_cast<int>((static_cast<int64_t>(pos) - minPos) * (track - thumb) / (static_cast<int64_t>(top) - minPos)) : 0;
+  int t0 = arrow + offset;
+  p.PageUp = span(arrow, t0);
+  p.Thumb = span(t0, t0 + thumb);
+  p.PageDown = span(t0 + thumb, len - arrow);
+  return p;
+}
+
 namespace {
 TWnd* BarWindow(HWND hwnd, int bar) {
   TWnd* w = CheckHandle(hwnd);
@@ -434,7 +444,9 @@ bool GetScrollBarParts(HWND hwnd, int bar, TScrollBarParts* parts) {
   RequireUIThread("GetScrollBarParts");
   TWnd* w = BarWindow(hwnd, bar);
   if (!w || !parts) return false;
-  return ComputeParts(w, bar, parts);
+  if (!ComputeParts(w, bar, parts)) return false;
+  if (gPressed.Hwnd == hwnd && gPressed.Bar == bar && gPressed.Down) parts->Pressed = gPressed.Part;
+  return true;
 }
 
 }  // namespace kalvora

@@ -25,7 +25,20 @@ bool EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 struct TScrollBarParts {
   TRect Bar, LineUp, LineDown, PageUp, PageDown, Thumb;
   bool Enabled = false;
+  // The part held down under the pointer (GetScrollBarParts): 0 none, 1 line up, 2 line down,
+  // 3 page up, 4 page down, 5 thumb.
+  int Pressed = 0;
 };
 bool GetScrollBarParts(HWND hwnd, int bar, TScrollBarParts* parts);
+// The parts of a bar occupying `bar` (any coordinates) for a range, page and position: the
+// arrows are squares of the system's arrow size (half the bar each when it is shorter), the
+// thumb is as long as the page is of the range (at least 8 pixels; the system's thumb size
+// without a page) and lies where the position is between Min and Max - Page + 1. Without
+// anything to scroll (or not enabled) the track is all page-up part and there is no thumb.
+// The window scroll bars and the scroll bar control share it.
+TScrollBarParts CalcScrollBarParts(const TRect& bar, bool vertical, int minPos, int maxPos, int page, int pos,
+                                   bool enabled);
+// The highest position a user can reach: Max - Page + 1 (Max without a page), never below Min.
+int ScrollBarMaxUserPos(int minPos, int maxPos, int page);
 
 }  // namespace kalvora

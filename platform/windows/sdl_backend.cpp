@@ -241,6 +241,10 @@ public:
     return !t->empty();
   }
   void Beep() override {}
+  void SetTextInputRect(const TRect& r) override {
+    SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
+    SDL_SetTextInputRect(&rect);
+  }
   bool HostDrawsFrames() const override { return true; }
   void Sync() override {
     for (auto& h : hosts_)
@@ -333,7 +337,11 @@ private:
                             ext, text, true);
         break;
       }
-      case SDL_TEXTINPUT: TBackendEvents::Text(e.text.text); break;
+      case SDL_TEXTINPUT:
+        TBackendEvents::Composition({}, 0);  // committed
+        TBackendEvents::Text(e.text.text);
+        break;
+      case SDL_TEXTEDITING: TBackendEvents::Composition(e.edit.text, e.edit.start); break;
       case SDL_WINDOWEVENT: HandleWindow(e.window, focusLost); break;
       case SDL_DISPLAYEVENT: ReadMonitors(); break;
       default: break;

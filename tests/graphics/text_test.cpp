@@ -1,6 +1,9 @@
 // Text: DrawText flags, measuring, prefixes, tabs, ellipses, reading order, rotation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include <sstream>
 
 #include "pixels.h"
@@ -315,6 +318,23 @@ TEST_F(TextTest, ExtentExReportsCumulativeWidthsAndTheFit) {
   EXPECT_EQ(widths, (std::vector<int>{Width("a"), Width("ab"), Width("abc")}));
   EXPECT_EQ(fit, 2);
   EXPECT_EQ(size.cx, Width("abc"));
+}
+
+TEST_F(TextTest, ExtentExOfLongAndMixedDirectionText) {
+  // One width per code point, rising, ending at the text's width; a long text is measured in
+  // one pass (every boundary of 5,000 characters), text with a right-to-left part still works.
+  String text;
+  for (int i = 0; i < 1000; ++i) text += "word ";
+  std::vector<int> widths;
+  ASSERT_TRUE(GetTextExtentExPoint(dc, text, INT_MAX, nullptr, &widths, nullptr));
+  ASSERT_EQ(widths.size(), 5000u);
+  EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+  EXPECT_EQ(widths[4], Width("word "));
+  EXPECT_EQ(widths.back(), Width(text));
+  const char* mixed = "ab \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D cd";  // Hebrew in the middle
+  ASSERT_TRUE(GetTextExtentExPoint(dc, mixed, INT_MAX, nullptr, &widths, nullptr));
+  EXPECT_EQ(widths.size(), 10u);
+  EXPECT_EQ(widths.back(), Width(mixed));
 }
 
 TEST_F(TextTest, LayoutsAreCachedByFontTextWidthAndFlags) {

@@ -1,0 +1,75 @@
+#pragma once
+// Internal links between the parts of the widgets layer. Not for users of the layer.
+#include <string_view>
+
+#include "platform/windows/input.h"
+#include "platform/windows/paint.h"
+#include "platform/windows/window.h"
+#include "platform/windows/wintypes.h"
+
+namespace kalvora::kvwgt {
+
+// The class procedures of the native controls (registered by RegisterWidgetClasses).
+LRESULT EditWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT UpDownWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT TabControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT HeaderWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// Press-and-hold repetition of the arrows of scroll bars and up-downs: the first repeat after
+// this delay, then at this interval (virtual clock in tests).
+constexpr UINT kRepeatDelayMs = 400;
+constexpr UINT kRepeatIntervalMs = 50;
+
+// Where an up-down step of Delta from Pos lands: inside the range as it is, else round to the
+// other end with Wrap, else at the end it passed.
+int UpDownTarget(int Pos, int Delta, int Min, int Max, bool Wrap);
+
+// Each native control keeps its state object in the first extra bytes of its window.
+constexpr int kStateSlot = 0;
+constexpr int kStateBytes = static_cast<int>(sizeof(void*));
+
+// The class procedure of a native control whose state is a T: made at WM_NCCREATE from the
+// window and its CREATESTRUCT, handling every message through T::Handle, freed at
+// WM_NCDESTROY.
+template <class T>
+LRESULT StateWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  auto* state = reinterpret_cast<T*>(GetWindowLongPtr(Wnd, kStateSlot));
+  if (Msg == WM_NCCREATE) {
+    if (!state) SetWindowLongPtr(Wnd, kStateSlot, reinterpret_cast<LONG_PTR>(new T(Wnd, reinterpret_cast<const CREATESTRUCT*>(LParam))));
+    DefWindowProc(Wnd, Msg, WParam, LParam);
+    return 1;
+  }
+  if (Msg == WM_NCDESTROY) {
+    SetWindowLongPtr(Wnd, kStateSlot, 0);
+    delete state;
+    return DefWindowProc(Wnd, Msg, WParam, LParam);
+  }
+  return state ? state->Handle(Msg, WParam, LParam) : DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+
+// WM_PAINT of a native control: into the context the message carries, or between BeginPaint
+// and EndPaint.
+template <class F>
+void PaintMessage(HWND Wnd, WPARAM WParam, F&& Paint) {
+  if (WParam) {
+    Paint(reinterpret_cast<HDC>(WParam));
+    return;
+  }
+  PAINTSTRUCT ps;
+  if (HDC dc = BeginPaint(Wnd, &ps)) Paint(dc);
+  EndPaint(Wnd, &ps);
+}
+
+// Asks for WM_MOUSELEAVE (with NonClient: WM_NCMOUSELEAVE) when the pointer leaves the window.
+inline void TrackMouseLeave(HWND Wnd, bool NonClient = false) {
+  TRACKMOUSEEVENT t;
+  t.dwFlags = TME_LEAVE | (NonClient ? TME_NONCLIENT : 0u);
+  t.hwndTrack = Wnd;
+  TrackMouseEvent(&t);
+}
+
+// Copies text into a caller's buffer of Room bytes, never cutting a character; with
+// Terminate a NUL follows (and counts in Room). Returns the bytes copied.
+size_t CopyTextOut(std::string_view Text, char* Buffer, size_t Room, bool Terminate);
+
+}  // namespace kalvora::kvwgt

@@ -1,0 +1,63 @@
+// Registration of the native control classes, the notifications they send their parents, and
+// what they share.
+#include <algorithm>
+
+#include "platform/widgets/internal.h"
+#include "platform/widgets/widgetmsgs.h"
+#include "platform/windows/input.h"
+#include "platform/windows/messageloop.h"
+#include "platform/windows/window.h"
+
+namespace kalvora {
+
+void RegisterWidgetClasses() {
+  struct TClass {
+    const char* Name;
+    WNDPROC Proc;
+    UINT Style;
+  };
+  static const TClass classes[] = {
+      {WC_EDIT, &kvwgt::EditWindowProc, CS_DBLCLKS},
+      {UPDOWN_CLASS, &kvwgt::UpDownWindowProc, 0},
+      {WC_TABCONTROL, &kvwgt::TabControlWindowProc, CS_DBLCLKS},
+      {WC_HEADER, &kvwgt::HeaderWindowProc, CS_DBLCLKS},
+  };
+  for (const TClass& c : classes) {
+    WNDCLASS existing;
+    if (GetClassInfo(nullptr, c.Name, &existing)) continue;
+    WNDCLASS wc;
+    wc.style = c.Style;
+    wc.lpfnWndProc = c.Proc;
+    wc.cbWndExtra = kvwgt::kStateBytes;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = c.Name;
+    RegisterClass(wc);
+  }
+}
+
+size_t kvwgt::CopyTextOut(std::string_view Text, char* Buffer, size_t Room, bool Terminate) {
+  if (!Buffer || Room < (Terminate ? 1u : 0u)) return 0;
+  size_t n = std::min(Text.size(), Terminate ? Room - 1 : Room);
+  while (n > 0 && n < Text.size() && (static_cast<unsigned char>(Text[n]) & 0xC0) == 0x80) --n;
+  std::copy_n(Text.data(), n, Buffer);
+  if (Terminate) Buffer[n] = '\0';
+  return n;
+}
+
+void NotifyParentCommand(HWND Window, WORD Code) {
+  HWND parent = GetParent(Window);
+  if (!parent || !(GetWindowLongPtr(Window, GWL_STYLE) & WS_CHILD)) return;
+  SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(GetDlgCtrlID(Window)), Code),
+              reinterpret_cast<LPARAM>(Window));
+}
+
+LRESULT NotifyParent(HWND Window, UINT Code, NMHDR* Header) {
+  HWND parent = GetParent(Window);
+  if (!parent || !Header || !(GetWindowLongPtr(Window, GWL_STYLE) & WS_CHILD)) return 0;
+  Header->hwndFrom = Window;
+  Header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(Window));
+  Header->code = Code;
+  return SendMessage(parent, WM_NOTIFY, Header->idFrom, reinterpret_cast<LPARAM>(Header));
+}
+
+}  // namespace kalvora

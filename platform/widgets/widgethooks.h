@@ -1,0 +1,93 @@
+#pragma once
+// The style-hook bases for windowed controls, on top of TStyleHook (platform/themes/stylehooks.h):
+//
+//  - TMouseTrackControlStyleHook: the hooked control, whether the pointer is over it and
+//    whether it has the focus, the brush and font colours a style gives it, the mouse
+//    enter / leave notifications, and painting hooks for its frame. Active while a custom
+//    style is active and seBorder is in the control's StyleElements.
+//  - TScrollingStyleHook: paints a window's own scroll bars (WS_VSCROLL, WS_HSCROLL) with the
+//    style's scroll-bar elements, with hot and pressed parts, after the control's own
+//    non-client painting. Active while style services are on (the native look and every custom
+//    style; the classic look keeps the window layer's bars). Registered for TCustomMemo.
+//  - TScrollBarStyleHook: paints a TScrollBar under a custom style, framed when HasBorder says
+//    so (by default while the bar has csFramed). Registered for TScrollBar.
+//
+// A hook sees each message before its control; it marks what it has fully handled
+// (SetHandled) and may run the control's own handling first (CallDefaultProc).
+#include <memory>
+
+#include "platform/controls/wincontrol.h"
+#include "platform/graphics/penbrush.h"
+#include "platform/themes/stylehooks.h"
+#include "platform/widgets/scrollbar.h"
+
+namespace kalvora {
+
+class TMouseTrackControlStyleHook : public TStyleHook {
+  KV_CLASS(TMouseTrackControlStyleHook, TStyleHook)
+public:
+  explicit TMouseTrackControlStyleHook(TObject* AControl);
+  ~TMouseTrackControlStyleHook() override;
+
+  TWinControl* Control() const { return FControl; }
+  bool MouseInControl() const { return FMouseInControl; }
+  bool Focused() const { return FFocused; }
+  // The colours a style gives the control (see UpdateColors).
+  TBrush* Brush() const { return FBrush.get(); }
+  TColor FontColor() const { return FFontColor; }
+
+protected:
+  void WndProc(TStyleHookMessage& Message) override;
+  // Whether the hook acts on messages now.
+  virtual bool StyleActive() const;
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+  // The colours from the style: an edit's by default (brush scEdit / scEditDisabled with
+  // seClient, font sfEditBoxTextNormal / Disabled with seFont; the control's own otherwise).
+  virtual void UpdateColors();
+  // Paints the non-client frame into a window context when OverridePaintNC is set (the
+  // control's own frame painting does not run then).
+  virtual void PaintNC(HDC DC) { (void)DC; }
+  bool OverridePaintNC = false;
+  // Repaints the frame.
+  void InvalidateNC();
+
+private:
+  TWinControl* FControl;
+  bool FMouseInControl = false;
+  bool FFocused = false;
+  std::unique_ptr<TBrush> FBrush;
+  TColor FFontColor = clWindowText;
+};
+
+class TScrollingStyleHook : public TMouseTrackControlStyleHook {
+  KV_CLASS(TScrollingStyleHook, TMouseTrackControlStyleHook)
+public:
+  explicit TScrollingStyleHook(TObject* AControl) : TMouseTrackControlStyleHook(AControl) {}
+  // The part of a bar (SB_VERT, SB_HORZ) under the pointer.
+  TScrollBarPart HotPart(int Bar) const { return Bar == SB_VERT ? FHotVert : FHotHorz; }
+
+protected:
+  void WndProc(TStyleHookMessage& Message) override;
+  bool StyleActive() const override;
+  void MouseLeave() override;
+  // Paints both bars and the box between them into the window's context.
+  virtual void PaintScrollBars();
+
+private:
+  void SetHot(TScrollBarPart Vert, TScrollBarPart Horz);
+  TScrollBarPart FHotVert = sbpNone, FHotHorz = sbpNone;
+};
+
+class TScrollBarStyleHook : public TMouseTrackControlStyleHook {
+  KV_CLASS(TScrollBarStyleHook, TMouseTrackControlStyleHook)
+public:
+  explicit TScrollBarStyleHook(TObject* AControl) : TMouseTrackControlStyleHook(AControl) {}
+
+protected:
+  void WndProc(TStyleHookMessage& Message) override;
+  // Whether the bar gets its frame (the bar's csFramed by default).
+  virtual bool HasBorder() const;
+};
+
+}  // namespace kalvora

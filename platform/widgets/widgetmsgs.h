@@ -1,0 +1,261 @@
+#pragma once
+// The framework's native controls as windows: their class names, styles, messages,
+// notifications and the structures that travel with them, with their traditional values.
+//
+// Each native control is a window class of its own (registered by RegisterWidgetClasses, which
+// every framework wrapper calls before it makes its window): the edit ("Edit", single-line or
+// ES_MULTILINE), the up-down ("msctls_updown32"), the tab control ("SysTabControl32") and the
+// header ("SysHeader32"). They talk to their parent the traditional way: WM_COMMAND with
+// EN_ codes, WM_NOTIFY with TCN_, UDN_ and HDN_ codes, WM_HSCROLL / WM_VSCROLL, and the
+// WM_CTLCOLOR... colour queries; the parent's control hands those back to the control as CN_
+// messages. The framework classes (TCustomEdit, TUpDown, TCustomTabControl, THeaderControl)
+// wrap these windows; descendants change their behaviour by handling the messages first.
+//
+// Positions in edits count code points (a line break counts one); 32-bit values travel whole
+// in the 64-bit message parameters where the traditional packing into 16-bit halves would cut
+// them (EM_CHARFROMPOS, EM_POSFROMCHAR, UDM_GETPOS32).
+#include "platform/controls/messages.h"
+#include "platform/core/geometry.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/windows/messages.h"
+#include "platform/windows/wintypes.h"
+
+namespace kalvora {
+
+// ---- class names ------------------------------------------------------------------------------
+inline constexpr const char* WC_EDIT = "Edit";
+inline constexpr const char* UPDOWN_CLASS = "msctls_updown32";
+inline constexpr const char* WC_TABCONTROL = "SysTabControl32";
+inline constexpr const char* WC_HEADER = "SysHeader32";
+
+// Registers the native control classes (once; later calls do nothing).
+void RegisterWidgetClasses();
+
+// ---- edit -------------------------------------------------------------------------------------
+enum : DWORD {
+  ES_LEFT = 0x0000, ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004,
+  ES_UPPERCASE = 0x0008, ES_LOWERCASE = 0x0010, ES_PASSWORD = 0x0020, ES_AUTOVSCROLL = 0x0040,
+  ES_AUTOHSCROLL = 0x0080, ES_NOHIDESEL = 0x0100, ES_OEMCONVERT = 0x0400, ES_READONLY = 0x0800,
+  ES_WANTRETURN = 0x1000, ES_NUMBER = 0x2000,
+};
+
+enum : UINT {
+  EM_GETSEL = 0x00B0,          // wParam, lParam: int* start, end (may be null); returns MAKELONG(start, end)
+  EM_SETSEL = 0x00B1,          // wParam: anchor, lParam: caret (-1: the end; anchor -1: deselect)
+  EM_GETRECT = 0x00B2,         // lParam: TRect* of the formatting rectangle
+  EM_SETRECT = 0x00B3,         // lParam: TRect* (null: the default); repaints
+  EM_SETRECTNP = 0x00B4,       // the same without repainting
+  EM_SCROLL = 0x00B5,          // wParam: SB_LINEUP ... SB_PAGEDOWN
+  EM_LINESCROLL = 0x00B6,      // wParam: columns, lParam: lines
+  EM_SCROLLCARET = 0x00B7,
+  EM_GETMODIFY = 0x00B8,
+  EM_SETMODIFY = 0x00B9,
+  EM_GETLINECOUNT = 0x00BA,
+  EM_LINEINDEX = 0x00BB,       // wParam: line (-1: the caret's); returns its first position or -1
+  EM_LINELENGTH = 0x00C1,      // wParam: a position; returns the length of its line
+  EM_REPLACESEL = 0x00C2,      // wParam: can undo, lParam: const char* (UTF-8)
+  EM_GETLINE = 0x00C4,         // wParam: line, lParam: buffer whose first WORD is its size
+  EM_LIMITTEXT = 0x00C5,       // wParam: code points (0: no limit)
+  EM_SETLIMITTEXT = EM_LIMITTEXT,
+  EM_CANUNDO = 0x00C6,
+  EM_UNDO = 0x00C7,
+  EM_LINEFROMCHAR = 0x00C9,    // wParam: position (-1: the caret's line)
+  EM_SETPASSWORDCHAR = 0x00CC, // wParam: code point, 0 for none
+  EM_EMPTYUNDOBUFFER = 0x00CD,
+  EM_GETFIRSTVISIBLELINE = 0x00CE,
+  EM_SETREADONLY = 0x00CF,
+  EM_GETPASSWORDCHAR = 0x00D2,
+  EM_SETMARGINS = 0x00D3,      // wParam: EC_ flags, lParam: MAKELONG(left, right)
+  EM_GETMARGINS = 0x00D4,
+  EM_GETLIMITTEXT = 0x00D5,
+  EM_POSFROMCHAR = 0x00D6,     // wParam: position; returns x in the low and y in the high 32 bits
+  EM_CHARFROMPOS = 0x00D7,     // lParam: point; returns the position low, its line high (32 bits each)
+  EM_SETCUEBANNER = 0x1501,    // lParam: const char* shown while the edit is empty
+  EM_GETCUEBANNER = 0x1502,    // lParam: String* receiving it
+  EM_REDO = 0x1554,            // ours: steps forward again after EM_UNDO
+  EM_CANREDO = 0x1555,
+  // Ours: the lines of the text itself, whatever wrapping shows (the EM_ messages above count
+  // display lines, as the platform's do).
+  EM_GETTEXTLINECOUNT = 0x1560,
+  EM_TEXTLINEINDEX = 0x1561,   // wParam: line; returns its first position or -1
+  EM_GETTEXTLINE = 0x1562,     // wParam: line, lParam: String* receiving it; returns 1 or 0
+};
+// Packing of EM_POSFROMCHAR and EM_CHARFROMPOS answers.
+constexpr LRESULT MakeLong32(int lo, int hi) {
+  return static_cast<LRESULT>((static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32) | static_cast<uint32_t>(lo));
+}
+constexpr int Low32(LRESULT v) { return static_cast<int32_t>(static_cast<uint64_t>(v) & 0xFFFFFFFFu); }
+constexpr int High32(LRESULT v) { return static_cast<int32_t>(static_cast<uint64_t>(v) >> 32); }
+
+enum : WPARAM { EC_LEFTMARGIN = 0x0001, EC_RIGHTMARGIN = 0x0002, EC_USEFONTINFO = 0xFFFF };
+
+// Edit notifications (HIWORD of WM_COMMAND's wParam; lParam is the edit's window).
+enum : WORD {
+  EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300, EN_UPDATE = 0x0400,
+  EN_ERRSPACE = 0x0500, EN_MAXTEXT = 0x0501, EN_HSCROLL = 0x0601, EN_VSCROLL = 0x0602,
+};
+
+// ---- up-down ----------------------------------------------------------------------------------
+enum : DWORD {
+  UDS_WRAP = 0x0001, UDS_SETBUDDYINT = 0x0002, UDS_ALIGNRIGHT = 0x0004, UDS_ALIGNLEFT = 0x0008,
+  UDS_AUTOBUDDY = 0x0010, UDS_ARROWKEYS = 0x0020, UDS_HORZ = 0x0040, UDS_NOTHOUSANDS = 0x0080,
+  UDS_HOTTRACK = 0x0100,
+};
+enum : UINT {
+  UDM_SETRANGE = WM_USER + 101,   // lParam: MAKELONG(max, min), 16-bit
+  UDM_GETRANGE = WM_USER + 102,
+  UDM_SETPOS = WM_USER + 103,
+  UDM_GETPOS = WM_USER + 104,
+  UDM_SETBUDDY = WM_USER + 105,   // wParam: HWND
+  UDM_GETBUDDY = WM_USER + 106,
+  UDM_SETACCEL = WM_USER + 107,   // wParam: count, lParam: const UDACCEL*
+  UDM_GETACCEL = WM_USER + 108,
+  UDM_SETBASE = WM_USER + 109,
+  UDM_GETBASE = WM_USER + 110,
+  UDM_SETRANGE32 = WM_USER + 111, // wParam: min, lParam: max
+  UDM_GETRANGE32 = WM_USER + 112, // wParam, lParam: int* min, max
+  UDM_SETPOS32 = WM_USER + 113,   // lParam: position; returns the previous one
+  UDM_GETPOS32 = WM_USER + 114,   // lParam: bool* error (may be null)
+};
+struct UDACCEL {
+  UINT nSec = 0;   // seconds held before this step applies
+  UINT nInc = 1;   // step
+};
+
+// ---- notifications through WM_NOTIFY ------------------------------------------------------------
+enum : UINT {
+  UDN_DELTAPOS = static_cast<UINT>(-722),
+  TCN_KEYDOWN = static_cast<UINT>(-550),
+  TCN_SELCHANGE = static_cast<UINT>(-551),
+  TCN_SELCHANGING = static_cast<UINT>(-552),  // answer true to keep the selection
+  TCN_FOCUSCHANGE = static_cast<UINT>(-554),
+  HDN_ITEMCHANGING = static_cast<UINT>(-320), // answer true to refuse
+  HDN_ITEMCHANGED = static_cast<UINT>(-321),
+  HDN_ITEMCLICK = static_cast<UINT>(-322),
+  HDN_DIVIDERDBLCLICK = static_cast<UINT>(-325),
+  HDN_BEGINTRACK = static_cast<UINT>(-326),   // answer true to refuse
+  HDN_ENDTRACK = static_cast<UINT>(-327),
+  HDN_TRACK = static_cast<UINT>(-328),
+};
+
+// UDN_DELTAPOS: the up-down is about to move by iDelta from iPos; answer true to refuse.
+struct NMUPDOWN {
+  NMHDR hdr;
+  int iPos = 0;
+  int iDelta = 0;
+};
+
+// ---- tab control ------------------------------------------------------------------------------
+enum : DWORD {
+  TCS_SCROLLOPPOSITE = 0x0001, TCS_BOTTOM = 0x0002, TCS_RIGHT = 0x0002, TCS_MULTISELECT = 0x0004,
+  TCS_FLATBUTTONS = 0x0008, TCS_FORCEICONLEFT = 0x0010, TCS_FORCELABELLEFT = 0x0020,
+  TCS_HOTTRACK = 0x0040, TCS_VERTICAL = 0x0080, TCS_TABS = 0x0000, TCS_BUTTONS = 0x0100,
+  TCS_SINGLELINE = 0x0000, TCS_MULTILINE = 0x0200, TCS_RIGHTJUSTIFY = 0x0000,
+  TCS_FIXEDWIDTH = 0x0400, TCS_RAGGEDRIGHT = 0x0800, TCS_FOCUSONBUTTONDOWN = 0x1000,
+  TCS_OWNERDRAWFIXED = 0x2000, TCS_TOOLTIPS = 0x4000, TCS_FOCUSNEVER = 0x8000,
+};
+enum : UINT {
+  TCM_FIRST = 0x1300,
+  TCM_GETIMAGELIST = TCM_FIRST + 2,
+  TCM_SETIMAGELIST = TCM_FIRST + 3,   // lParam: HIMAGELIST
+  TCM_GETITEMCOUNT = TCM_FIRST + 4,
+  TCM_DELETEITEM = TCM_FIRST + 8,
+  TCM_DELETEALLITEMS = TCM_FIRST + 9,
+  TCM_GETITEMRECT = TCM_FIRST + 10,   // wParam: index, lParam: TRect*
+  TCM_GETCURSEL = TCM_FIRST + 11,
+  TCM_SETCURSEL = TCM_FIRST + 12,     // no notification; returns the previous selection
+  TCM_HITTEST = TCM_FIRST + 13,       // lParam: TCHITTESTINFO*; returns the index or -1
+  TCM_ADJUSTRECT = TCM_FIRST + 40,    // wParam: true (display to window) or false, lParam: TRect*
+  TCM_SETITEMSIZE = TCM_FIRST + 41,   // lParam: MAKELONG(width, height); returns the old size
+  TCM_SETPADDING = TCM_FIRST + 43,    // lParam: MAKELONG(cx, cy)
+  TCM_GETROWCOUNT = TCM_FIRST + 44,
+  TCM_GETCURFOCUS = TCM_FIRST + 47,
+  TCM_SETCURFOCUS = TCM_FIRST + 48,
+  TCM_SETMINTABWIDTH = TCM_FIRST + 49,
+  TCM_GETITEM = TCM_FIRST + 60,       // wParam: index, lParam: TCITEM*
+  TCM_SETITEM = TCM_FIRST + 61,
+  TCM_INSERTITEM = TCM_FIRST + 62,    // wParam: index; returns the new index or -1
+};
+enum : UINT { TCIF_TEXT = 0x0001, TCIF_IMAGE = 0x0002, TCIF_RTLREADING = 0x0004, TCIF_PARAM = 0x0008, TCIF_STATE = 0x0010 };
+enum : DWORD { TCIS_BUTTONPRESSED = 0x0001, TCIS_HIGHLIGHTED = 0x0002 };
+struct TCITEM {
+  UINT mask = 0;
+  DWORD dwState = 0;
+  DWORD dwStateMask = 0;
+  char* pszText = nullptr;  // UTF-8; TCM_GETITEM copies into it (cchTextMax bytes)
+  int cchTextMax = 0;
+  int iImage = -1;
+  LPARAM lParam = 0;
+};
+enum : UINT { TCHT_NOWHERE = 0x0001, TCHT_ONITEMICON = 0x0002, TCHT_ONITEMLABEL = 0x0004, TCHT_ONITEM = 0x0006 };
+struct TCHITTESTINFO {
+  TPoint pt;
+  UINT flags = 0;
+};
+
+// ---- header -------------------------------------------------------------------------------------
+enum : DWORD {
+  HDS_HORZ = 0x0000, HDS_BUTTONS = 0x0002, HDS_HOTTRACK = 0x0004, HDS_HIDDEN = 0x0008,
+  HDS_DRAGDROP = 0x0040, HDS_FULLDRAG = 0x0080, HDS_NOSIZING = 0x0800,
+};
+enum : UINT {
+  HDM_FIRST = 0x1200,
+  HDM_GETITEMCOUNT = HDM_FIRST + 0,
+  HDM_DELETEITEM = HDM_FIRST + 2,
+  HDM_LAYOUT = HDM_FIRST + 5,         // lParam: HDLAYOUT*
+  HDM_HITTEST = HDM_FIRST + 6,        // lParam: HDHITTESTINFO*; returns the index or -1
+  HDM_GETITEMRECT = HDM_FIRST + 7,    // wParam: index, lParam: TRect*
+  HDM_SETIMAGELIST = HDM_FIRST + 8,   // lParam: HIMAGELIST; returns the previous one
+  HDM_GETIMAGELIST = HDM_FIRST + 9,
+  HDM_INSERTITEM = HDM_FIRST + 10,    // wParam: index, lParam: const HDITEM*
+  HDM_GETITEM = HDM_FIRST + 11,       // wParam: index, lParam: HDITEM*
+  HDM_SETITEM = HDM_FIRST + 12,
+  HDM_INSERTITEMW = HDM_INSERTITEM,
+  HDM_GETITEMW = HDM_GETITEM,
+  HDM_SETITEMW = HDM_SETITEM,
+  HDM_ORDERTOINDEX = HDM_FIRST + 15,
+};
+enum : UINT {
+  HDI_WIDTH = 0x0001, HDI_HEIGHT = HDI_WIDTH, HDI_TEXT = 0x0002, HDI_FORMAT = 0x0004,
+  HDI_LPARAM = 0x0008, HDI_IMAGE = 0x0020, HDI_ORDER = 0x0080,
+};
+enum : int {
+  HDF_LEFT = 0x0000, HDF_RIGHT = 0x0001, HDF_CENTER = 0x0002, HDF_JUSTIFYMASK = 0x0003,
+  HDF_RTLREADING = 0x0004, HDF_IMAGE = 0x0800, HDF_BITMAP_ON_RIGHT = 0x1000, HDF_STRING = 0x4000,
+  HDF_OWNERDRAW = 0x8000,
+};
+struct HDITEM {
+  UINT mask = 0;
+  int cxy = 0;
+  char* pszText = nullptr;  // UTF-8; HDM_GETITEM copies into it (cchTextMax bytes)
+  int cchTextMax = 0;
+  int fmt = 0;
+  LPARAM lParam = 0;
+  int iImage = -1;
+  int iOrder = -1;
+};
+struct HDLAYOUT {
+  TRect* prc = nullptr;     // in: the parent's area; out: what is left under the header
+  WINDOWPOS* pwpos = nullptr;  // out: where the header goes
+};
+enum : UINT { HHT_NOWHERE = 0x0001, HHT_ONHEADER = 0x0002, HHT_ONDIVIDER = 0x0004, HHT_TOLEFT = 0x0800, HHT_TORIGHT = 0x0400 };
+struct HDHITTESTINFO {
+  TPoint pt;
+  UINT flags = 0;
+  int iItem = -1;
+};
+// HDN_ notifications: the section and, for changes, what changes.
+struct NMHEADER {
+  NMHDR hdr;
+  int iItem = -1;
+  int iButton = 0;
+  HDITEM* pitem = nullptr;
+};
+
+// ---- helpers for the native controls ------------------------------------------------------------
+// WM_COMMAND to the window's parent with its identifier and a notification code.
+void NotifyParentCommand(HWND Window, WORD Code);
+// WM_NOTIFY to the window's parent; Header's hwndFrom, idFrom and code are filled in.
+LRESULT NotifyParent(HWND Window, UINT Code, NMHDR* Header);
+
+}  // namespace kalvora
