@@ -394,6 +394,15 @@ void TkvAdvancedScrollingControl::Resize() {
 
 void TkvAdvancedScrollingControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_BIDIMODECHANGED: {
+      // The vertical bar and the grip change sides.
+      TAliveGuard alive = AliveGuard();
+      inherited::Dispatch(Message);
+      if (!alive) return;
+      AdjustScrollBars();
+      RePaintControl();
+      return;
+    }
     case WM_MOUSEWHEEL: {
       TAliveGuard alive = AliveGuard();
       inherited::Dispatch(Message);
