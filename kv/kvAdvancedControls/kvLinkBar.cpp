@@ -436,9 +436,9 @@ void TkvLinkBar::SetItemIndex(int Value) {
 // ---- painting -----------------------------------------------------------------------------
 
 void TkvLinkBar::DrawContent(TCanvas* ACanvas, const TRect&) {
-  const auto [first, last] = VisibleRange();
+  const auto range = VisibleRange();
   WithClip(ACanvas, FItemsRect, false, [&] {
-    for (int i = first; i < last; ++i) DrawItem(i, ACanvas);
+    for (int i = range.first; i < range.second; ++i) DrawItem(i, ACanvas);
   });
 }
 

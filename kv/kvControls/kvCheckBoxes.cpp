@@ -126,9 +126,10 @@ void TkvRadioButton::SetChecked(bool Value) {
     for (int i = 0; i < parent->ControlCount(); ++i)
       if (auto* r = dynamic_cast<TkvRadioButton*>(parent->Controls(i)); r && r != this && r->Checked())
         siblings.emplace_back(r, r->AliveGuard());
-    for (auto& [r, rAlive] : siblings) {
+    for (auto& sibling : siblings) {
       if (!alive) return;
-      if (rAlive) r->Guarded([r] { r->SetChecked(false); });
+      TkvRadioButton* r = sibling.first;
+      if (sibling.second) r->Guarded([r] { r->SetChecked(false); });
     }
   }
   if (!alive) return;
