@@ -350,11 +350,6 @@ void TWinControl::WndProcPastHook(TMessage& Message) {
       if (form && !form->SetFocusedControl(this)) return;
       break;
     }
-    case WM_NCHITTEST:
-      DefaultHandler(Message);
-      if (Message.Result == HTTRANSPARENT && ControlAtPos(ScreenToClient(MessagePoint(Message)), false))
-        Message.Result = HTCLIENT;
-      return;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -411,6 +406,12 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_NCDESTROY: WMNCDestroy(Message); return;
     case WM_CAPTURECHANGED: WMCaptureChanged(Message); return;
     case WM_GETDLGCODE: WMGetDlgCode(Message); return;
+    case WM_NCHITTEST:
+      // A descendant may answer first (parts of its client area that act as non-client).
+      DefaultHandler(Message);
+      if (Message.Result == HTTRANSPARENT && ControlAtPos(ScreenToClient(MessagePoint(Message)), false))
+        Message.Result = HTCLIENT;
+      return;
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:

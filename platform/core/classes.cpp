@@ -107,7 +107,16 @@ void TClassInfo::SetStored(std::string_view name, std::function<bool(const TObje
       p.Stored = std::move(stored);
       return;
     }
-  throw EPropertyError("Property '" + String(name) + "' is not registered by class " + FName);
+  // A property of a base class: this class re-registers it with its own rule.
+  for (const TClassInfo* c = FParent; c; c = c->FParent)
+    for (const TPropInfo& p : c->FProps)
+      if (SameText(p.Name, name)) {
+        TPropInfo copy = p;
+        copy.Stored = std::move(stored);
+        AddProperty(std::move(copy));
+        return;
+      }
+  throw EPropertyError("Property '" + String(name) + "' is not registered by class " + FName + " or its bases");
 }
 
 const TFieldInfo* TClassInfo::FindField(std::string_view name) const {

@@ -140,7 +140,8 @@ public:
   void AddProperty(TPropInfo info);
   void AddMethod(TMethodInfo info);
   void AddField(TFieldInfo info);
-  // Attaches a stored-predicate to a property this class registered (EPropertyError if none).
+  // Attaches a stored-predicate to a property this class or a base registered (a base's is
+  // re-registered here with the rule); EPropertyError if none.
   void SetStored(std::string_view name, std::function<bool(const TObject*)> stored);
 
   template <class C>

@@ -573,12 +573,12 @@ void TEditWindow::KeyDownMsg(WORD Key) {
       break;
     }
     case VK_DELETE:
-      if (shift) Cut();
+      if (shift) SendMessage(FWnd, WM_CUT, 0, 0);
       else DeleteForward(ctrl);
       break;
     case VK_INSERT:
-      if (ctrl) Copy();
-      else if (shift) Paste();
+      if (ctrl) SendMessage(FWnd, WM_COPY, 0, 0);
+      else if (shift) SendMessage(FWnd, WM_PASTE, 0, 0);
       break;
     default: break;
   }
@@ -587,9 +587,11 @@ void TEditWindow::KeyDownMsg(WORD Key) {
 void TEditWindow::CharMsg(char32_t C) {
   switch (C) {
     case 1: SetSelection(0, FText.Length()); return;       // Ctrl+A
-    case 3: Copy(); return;                                 // Ctrl+C
-    case 22: Paste(); return;                               // Ctrl+V
-    case 24: Cut(); return;                                 // Ctrl+X
+    // The clipboard keys go through the window's messages, so a control over the edit sees
+    // (and may refuse or reshape) what the keyboard cuts, copies and pastes.
+    case 3: SendMessage(FWnd, WM_COPY, 0, 0); return;       // Ctrl+C
+    case 22: SendMessage(FWnd, WM_PASTE, 0, 0); return;     // Ctrl+V
+    case 24: SendMessage(FWnd, WM_CUT, 0, 0); return;       // Ctrl+X
     case 26: if (!ReadOnly()) Undo(); return;               // Ctrl+Z
     case 25: if (!ReadOnly()) Redo(); return;               // Ctrl+Y
     case 8: DeleteBack(false); return;

@@ -547,9 +547,13 @@ bool TrackMouseEvent(TRACKMOUSEEVENT* track) {
     }
     return true;
   }
-  // Is the cursor where the request says? If not, the leave is due at once.
+  // Is the cursor where the request says? If not, the leave is due at once. The window says
+  // itself which of its parts is under the cursor (a part of the client area may act as
+  // non-client, as an edit's embedded button does).
   LRESULT hit = HTNOWHERE;
-  HWND under = WindowFromPointInternal(s.CursorPos, &hit, false);
+  TWndRef ref(w);
+  HWND under = WindowFromPointInternal(s.CursorPos, &hit, true);
+  if (!ref.Alive()) return false;
   bool inside = under == w->Handle && (hit == HTCLIENT) != nc;
   if (!inside) {
     if (kinds & TME_LEAVE) PostLeave(w->Handle, nc);

@@ -124,6 +124,17 @@ protected:
   }
 };
 
+// Every published property with a default holds that default in a newly made object.
+template <class C>
+void ExpectDefaultsMatchRegistry() {
+  C* c = New<C>(nullptr);
+  for (const TPropInfo* p : C::StaticClass().Properties()) {
+    if (!p->Default || p->ReadOnly()) continue;
+    EXPECT_EQ(GetPropValue(c, p->Name).Ordinal, *p->Default) << C::StaticClass().Name() << "." << p->Name;
+  }
+  Free(c);
+}
+
 }  // namespace kvtest
 
 }  // namespace kalvora

@@ -9,16 +9,6 @@ using namespace kalvora;
 using namespace kvtest;
 
 namespace {
-template <class C>
-void ExpectDefaultsMatchRegistry() {
-  C* c = New<C>(nullptr);
-  for (const TPropInfo* p : C::StaticClass().Properties()) {
-    if (!p->Default || p->ReadOnly()) continue;
-    EXPECT_EQ(GetPropValue(c, p->Name).Ordinal, *p->Default) << C::StaticClass().Name() << "." << p->Name;
-  }
-  Free(c);
-}
-
 class TPropsForm : public TForm {
   KV_CLASS(TPropsForm, TForm)
 public:
