@@ -18,7 +18,7 @@ using namespace kalvora;
 namespace {
 struct TShowcase {
   TShowcaseForm* Form = nullptr;
-  explicit TShowcase(const TShowcaseLook& Look) {
+  explicit TShowcase(const TLook& Look) {
     ShutdownWindowSystem();
     SelectWindowBackend("headless");
     Headless::SetScreenSize(1280, 800);
@@ -29,7 +29,7 @@ struct TShowcase {
     Application->ProcessMessages();
   }
   ~TShowcase() {
-    Form->ApplyLook(ShowcaseLooks().front());
+    Form->ApplyLook(Looks().front());
     Free(Form);
     Application->ProcessMessages();
   }
@@ -54,7 +54,7 @@ void CopyBlock(benchmark::State& state, int W, int H) {
 static void BM_ShowcaseFrameCopy(benchmark::State& state) { CopyBlock(state, 1000, 664); }
 
 static void BM_ShowcaseFullRepaint(benchmark::State& state) {
-  const TShowcaseLook& look = ShowcaseLooks()[static_cast<size_t>(state.range(0))];
+  const TLook& look = Looks()[static_cast<size_t>(state.range(0))];
   state.SetLabel(look.Key);
   TShowcase s(look);
   s.FullRepaint();  // warm: pictures scaled, glows and text layouts cached
@@ -64,7 +64,7 @@ static void BM_ShowcaseFullRepaint(benchmark::State& state) {
 static void BM_ButtonPixelsCopy(benchmark::State& state) { CopyBlock(state, 100, 35); }
 
 static void BM_ShowcaseButtonHover(benchmark::State& state) {
-  const TShowcaseLook& look = ShowcaseLooks()[static_cast<size_t>(state.range(0))];
+  const TLook& look = Looks()[static_cast<size_t>(state.range(0))];
   state.SetLabel(look.Key);
   TShowcase s(look);
   TControl* button = s.Form->LookGlossy;

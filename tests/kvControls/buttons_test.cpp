@@ -10,6 +10,7 @@
 #include "kv/kvUtils/kvColors.h"
 #include "platform/controls/actions.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
 
 using namespace kalvora;
@@ -505,17 +506,6 @@ public:
   using TkvButton::PaintStateTo;
 };
 
-struct TSheetLook {
-  const char* Key;
-  const char* Style;
-  bool Classic;
-};
-const TSheetLook kLooks[] = {{"native", TStyleManager::SystemStyleName, false},
-                             {"classic", TStyleManager::SystemStyleName, true},
-                             {"glossy", "Glossy", false},
-                             {"sapphirekamri", "Sapphire Kamri", false},
-                             {"aqualightslate", "Aqua Light Slate", false},
-                             {"tabletdark", "TabletDark", false}};
 }  // namespace
 
 // Every kind in every state, and variants with a title, menus, a split area and glow, in each
@@ -543,9 +533,8 @@ TEST_F(ButtonTest, SheetsOfEveryKindAndState) {
   for (const char* v : {"title", "menu", "split", "glow", "link glow"}) rows.push_back({v == String("link glow") ? kvbsLink : kvbsPushButton, v});
   const TkvsCtrlState states[] = {kvsNormal, kvsHot, kvsPressed, kvsFocused, kvsDisabled};
   constexpr int CW = 116, CH = 52;
-  for (const TSheetLook& look : kLooks) {
-    TStyleManager::SetStyle(look.Style);
-    TStyleManager::SetClassicLook(look.Classic);
+  for (const TLook& look : Looks()) {
+    ApplyLook(look);
     Application->ProcessMessages();
     TBitmap sheet(5 * CW + 8, static_cast<int>(rows.size()) * CH + 8);
     sheet.Canvas()->Brush()->SetColor(GetStyleSystemColor(clBtnFace));

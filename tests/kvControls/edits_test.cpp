@@ -13,6 +13,7 @@
 #include "platform/controls/menus.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/streaming/formreader.h"
+#include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -703,17 +704,6 @@ end
 // The edits of the edit page in the six looks, the bottom-line border, a hot and a pressed
 // button, and the transparent edits over a wallpaper: build/sheets/edits-<look>.png.
 TEST_F(EditTest, SheetsInTheSixLooks) {
-  struct TLook {
-    const char* Key;
-    const char* Style;
-    bool Classic;
-  };
-  const TLook looks[] = {{"native", TStyleManager::SystemStyleName, false},
-                         {"classic", TStyleManager::SystemStyleName, true},
-                         {"glossy", "Glossy", false},
-                         {"sapphirekamri", "Sapphire Kamri", false},
-                         {"aqualightslate", "Aqua Light Slate", false},
-                         {"tabletdark", "TabletDark", false}};
   form->SetBounds(100, 100, 640, 330);
   form->SetParentColor(false);
   form->SetColor(clBtnFace);
@@ -789,9 +779,8 @@ TEST_F(EditTest, SheetsInTheSixLooks) {
   t3->SetValue(42);
   e1->SetFocus();
 
-  for (const TLook& look : looks) {
-    TStyleManager::SetStyle(look.Style);
-    TStyleManager::SetClassicLook(look.Classic);
+  for (const TLook& look : Looks()) {
+    ApplyLook(look);
     Application->ProcessMessages();
     hot->LeftButton()->MouseIn = true;
     hot->RightButton()->Down = true;

@@ -8,6 +8,7 @@
 #include "kv/kvUtils/kvColors.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/streaming/formreader.h"
+#include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
 
 using namespace kalvora;
@@ -324,17 +325,6 @@ TEST_F(ToggleTest, RegisteredDefaultsAgreeWithNewControls) {
 // Check boxes and radio buttons in every state, grayed and checked, with and without glow, and
 // the two groups, in the six looks: build/sheets/toggles-<look>.png.
 TEST_F(ToggleTest, SheetsInTheSixLooks) {
-  struct TLook {
-    const char* Key;
-    const char* Style;
-    bool Classic;
-  };
-  const TLook looks[] = {{"native", TStyleManager::SystemStyleName, false},
-                         {"classic", TStyleManager::SystemStyleName, true},
-                         {"glossy", "Glossy", false},
-                         {"sapphirekamri", "Sapphire Kamri", false},
-                         {"aqualightslate", "Aqua Light Slate", false},
-                         {"tabletdark", "TabletDark", false}};
   class TSheetBox : public TkvCheckBox {
   public:
     explicit TSheetBox(TComponent* AOwner) : TkvCheckBox(AOwner) {}
@@ -364,9 +354,8 @@ TEST_F(ToggleTest, SheetsInTheSixLooks) {
   checks->SetItemChecked(0, true);
   checks->SetItemChecked(3, true);
   const TkvsCtrlState states[] = {kvsNormal, kvsHot, kvsPressed, kvsDisabled};
-  for (const TLook& look : looks) {
-    TStyleManager::SetStyle(look.Style);
-    TStyleManager::SetClassicLook(look.Classic);
+  for (const TLook& look : Looks()) {
+    ApplyLook(look);
     Application->ProcessMessages();
     TBitmap sheet(600, 12 * 28 + 150);
     sheet.Canvas()->Brush()->SetColor(GetStyleSystemColor(clBtnFace));

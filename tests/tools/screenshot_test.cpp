@@ -58,15 +58,39 @@ TEST(Screenshot, ListsAndRendersRegisteredFormsAndDescriptions) {
   EXPECT_EQ(PngSize(dir / "form.png"), std::make_pair(120, 80));
 }
 
+// The demonstration's window with a page in a look, and a description that uses the library's
+// controls (the tool links every module).
+TEST(Screenshot, RendersTheDemonstrationAndLibraryControls) {
+  fs::path dir = fs::temp_directory_path() / "kv_screenshot_demo_test";
+  fs::create_directories(dir);
+  for (const char* look : {"native", "classic", "tabletdark"}) {
+    const fs::path out = dir / (std::string("page5-") + look + ".png");
+    Result r = RunTool("--page 5 --look " + std::string(look) + " --out " + out.string());
+    EXPECT_EQ(r.Code, 0) << r.Out;
+    const auto size = PngSize(out);
+    EXPECT_GT(size.first, 778) << "the window with its frame";
+    EXPECT_GT(size.second, 527);
+  }
+  std::ofstream(dir / "kv.txt") << "object F: TForm\n  ClientWidth = 200\n  ClientHeight = 90\n"
+                                   "  object B: TkvButton\n    Caption = 'OK'\n  end\n"
+                                   "  object L: TkvLinkBar\n    Align = alRight\n  end\nend\n";
+  Result r = RunTool("--dfm " + (dir / "kv.txt").string() + " --look glossy --out " + (dir / "kv.png").string());
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  EXPECT_EQ(PngSize(dir / "kv.png"), std::make_pair(208, 121)) << "200 x 90 inside the window's frame";
+}
+
 TEST(Screenshot, RefusesBadArgumentsAndNamesTheProblem) {
   struct Case {
     const char* args;
     int code;
     const char* message;
   } cases[] = {
-      {"", 2, "give either --form or --dfm"},
+      {"", 2, "give one of --form, --dfm and --page"},
       {"--form TLayoutSampleForm", 2, "--out is missing"},
-      {"--form TLayoutSampleForm --dfm x.txt --out x.png", 2, "give either --form or --dfm"},
+      {"--form TLayoutSampleForm --dfm x.txt --out x.png", 2, "give one of --form, --dfm and --page"},
+      {"--page 1 --form TLayoutSampleForm --out x.png", 2, "give one of --form, --dfm and --page"},
+      {"--page -1 --out x.png", 2, "--page needs a link-bar entry"},
+      {"--page 1 --out x.png --look purple", 2, "--look needs one of the looks below"},
       {"--form TLayoutSampleForm --out x.png --width 0", 2, "--width needs a size"},
       {"--frobnicate", 2, "unknown argument '--frobnicate'"},
       {"--form TNoSuchForm --out /tmp/x.png", 1, "there is no class TNoSuchForm"},

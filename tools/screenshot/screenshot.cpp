@@ -1,5 +1,7 @@
 #include "tools/screenshot/screenshot.h"
 
+#include "app/MainUnit.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/surface.h"
 #include "platform/streaming/formreader.h"
+#include "platform/themes/looks.h"
 #include "platform/windows/backend.h"
 #include "platform/windows/headless.h"
 
@@ -16,9 +19,12 @@ namespace kalvora {
 namespace screenshot {
 
 String Usage() {
-  return "usage: screenshot --form TFormClass --out file.png [--width W --height H]\n"
-         "       screenshot --dfm file.txt --out file.png [--width W --height H]\n"
-         "       screenshot --list\n";
+  return "usage: screenshot --form TFormClass --out file.png [--width W --height H] [--look NAME]\n"
+         "       screenshot --dfm file.txt --out file.png [--width W --height H] [--look NAME]\n"
+         "       screenshot --page N --out file.png [--look NAME]\n"
+         "       screenshot --list\n"
+         "--page N: the demonstration's main window showing the page of link-bar entry N\n"
+         "looks: native, classic, glossy, sapphirekamri, aqualightslate, tabletdark\n";
 }
 
 String ParseArguments(const std::vector<String>& Args, TOptions& Options) {
@@ -37,6 +43,10 @@ String ParseArguments(const std::vector<String>& Args, TOptions& Options) {
       if (!value(Options.DfmFile)) return "--dfm needs a file";
     } else if (a == "--out") {
       if (!value(Options.Out)) return "--out needs a file";
+    } else if (a == "--page") {
+      if (!value(v) || !TryStrToInt(v, Options.Page) || Options.Page < 0) return "--page needs a link-bar entry (0 or more)";
+    } else if (a == "--look") {
+      if (!value(Options.Look) || !FindLook(Options.Look)) return "--look needs one of the looks below";
     } else if (a == "--width" || a == "--height") {
       int n = 0;
       if (!value(v) || !TryStrToInt(v, n) || n <= 0 || n > 10000) return a + " needs a size from 1 to 10000";
@@ -46,7 +56,8 @@ String ParseArguments(const std::vector<String>& Args, TOptions& Options) {
     }
   }
   if (Options.List) return String();
-  if (Options.FormClass.empty() == Options.DfmFile.empty()) return "give either --form or --dfm";
+  const int sources = !Options.FormClass.empty() + !Options.DfmFile.empty() + (Options.Page >= 0);
+  if (sources != 1) return "give one of --form, --dfm and --page";
   if (Options.Out.empty()) return "--out is missing";
   return String();
 }
@@ -87,6 +98,36 @@ const TClassInfo& FormClassNamed(const String& name) {
     throw EInvalidArgument(name + " is not a form class");
   return *c;
 }
+
+void Capture(TCustomForm* Form, const String& Out) {
+  TSurface shot;
+  if (!Headless::CaptureWindow(Form->Handle(), &shot)) throw EInvalidOperation("the form did not show");
+  if (!Headless::SavePNG(shot, Out)) throw EInvalidOperation("cannot write " + Out);
+}
+
+// The demonstration's main window as the program makes it, in the look, showing the page.
+void RenderPage(const TOptions& Options, const TLook& Look) {
+  Application->CreateForm(MainForm);
+  try {
+    // The style menu's choice of the look (the classic look is the native style's).
+    const std::vector<TDemoStyle>& styles = DemoStyles();
+    for (size_t i = 0; i < styles.size(); ++i)
+      if (SameText(styles[i].StyleName, Look.StyleName)) MainForm->ChooseStyle(i);
+    ApplyLook(Look);
+    MainForm->kvLinkBar1->SetItemIndex(Options.Page);
+    MainForm->SetPosition(poDesigned);
+    MainForm->SetBounds(20, 20, MainForm->Width(), MainForm->Height());
+    MainForm->Show();
+    Application->ProcessMessages();
+    Capture(MainForm, Options.Out);
+  } catch (...) {
+    Free(MainForm);
+    MainForm = nullptr;
+    throw;
+  }
+  Free(MainForm);
+  MainForm = nullptr;
+}
 }  // namespace
 
 void Render(const TOptions& Options) {
@@ -94,6 +135,12 @@ void Render(const TOptions& Options) {
   int screenW = std::max(1920, Options.Width + 200), screenH = std::max(1080, Options.Height + 200);
   Headless::SetScreenSize(screenW, screenH);
   Application->Initialize();
+  const TLook& look = Options.Look.empty() ? Looks().front() : *FindLook(Options.Look);
+  if (Options.Page >= 0) {
+    RenderPage(Options, look);
+    return;
+  }
+  ApplyLook(look);
   String description;
   const TClassInfo* cls;
   if (!Options.DfmFile.empty()) {
@@ -117,9 +164,7 @@ void Render(const TOptions& Options) {
     form->SetBounds(20, 20, form->Width(), form->Height());
     form->Show();
     Application->ProcessMessages();
-    TSurface shot;
-    if (!Headless::CaptureWindow(form->Handle(), &shot)) throw EInvalidOperation("the form did not show");
-    if (!Headless::SavePNG(shot, Options.Out)) throw EInvalidOperation("cannot write " + Options.Out);
+    Capture(form, Options.Out);
   } catch (...) {
     Free(form);
     throw;

@@ -15,6 +15,8 @@ struct TOptions {
   int Width = 0;      // --width: client width of the form (0: as designed)
   int Height = 0;     // --height
   bool List = false;  // --list
+  int Page = -1;      // --page: the demonstration's main window with this link-bar entry
+  String Look;        // --look: native, classic, glossy, sapphirekamri, aqualightslate, tabletdark
 };
 
 // Parses the arguments (without the program name). Returns an empty string when they are

@@ -18,12 +18,12 @@ using namespace kalvora;
 namespace {
 int Usage() {
   std::fprintf(stderr, "usage: kv-showcase [--look NAME] [--screenshot FILE]\nlooks:");
-  for (const TShowcaseLook& look : ShowcaseLooks()) std::fprintf(stderr, " %s", look.Key);
+  for (const TLook& look : Looks()) std::fprintf(stderr, " %s", look.Key);
   std::fprintf(stderr, "\n");
   return 2;
 }
 
-int Screenshot(const TShowcaseLook& look, const String& file) {
+int Screenshot(const TLook& look, const String& file) {
   Headless::SetScreenSize(1280, 800);
   TShowcaseForm* form = nullptr;
   Application->Initialize();
@@ -41,11 +41,11 @@ int Screenshot(const TShowcaseLook& look, const String& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const TShowcaseLook* look = &ShowcaseLooks().front();
+  const TLook* look = &Looks().front();
   String screenshot;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--look") && i + 1 < argc) {
-      look = FindShowcaseLook(argv[++i]);
+      look = FindLook(argv[++i]);
       if (!look) return Usage();
     } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
       screenshot = argv[++i];

@@ -25,27 +25,6 @@ KV_IMPLEMENT_CLASS(TShowcaseForm) {
   r.Method("LookButtonClick", &TShowcaseForm::LookButtonClick);
 }
 
-const std::vector<TShowcaseLook>& ShowcaseLooks() {
-  static const std::vector<TShowcaseLook> looks = {
-      {"native", "Native", TStyleManager::SystemStyleName},
-      {"classic", "Classic", ""},
-      {"glossy", "Glossy", "Glossy"},
-      {"sapphirekamri", "Sapphire Kamri", "Sapphire Kamri"},
-      {"aqualightslate", "Aqua Light Slate", "Aqua Light Slate"},
-      {"tabletdark", "Tablet Dark", "TabletDark"},
-  };
-  return looks;
-}
-
-const TShowcaseLook* FindShowcaseLook(const String& Key) {
-  String squeezed;
-  for (char c : LowerCase(Key))
-    if (c != ' ') squeezed += c;
-  for (const TShowcaseLook& look : ShowcaseLooks())
-    if (squeezed == look.Key) return &look;
-  return nullptr;
-}
-
 namespace {
 constexpr int kPageTile = 2;  // the wallpaper the page panel tiles
 
@@ -90,7 +69,7 @@ void LoadStrip(TImageList* List, const char* Resource) {
 TShowcaseForm::TShowcaseForm(TComponent* AOwner) : TForm(AOwner) {
   InitComponent(ResourceText("SHOWCASE", "FORM"));
   LoadPictures();
-  ApplyLook(ShowcaseLooks().front());
+  ApplyLook(Looks().front());
 }
 
 void TShowcaseForm::LoadPictures() {
@@ -112,17 +91,15 @@ std::vector<TLookButton*> TShowcaseForm::LookButtons() const {
 void TShowcaseForm::LookButtonClick(TObject* Sender) {
   const std::vector<TLookButton*> buttons = LookButtons();
   for (size_t i = 0; i < buttons.size(); ++i)
-    if (buttons[i] == Sender) ApplyLook(ShowcaseLooks()[i]);
+    if (buttons[i] == Sender) ApplyLook(Looks()[i]);
 }
 
-void TShowcaseForm::ApplyLook(const TShowcaseLook& Look) {
+void TShowcaseForm::ApplyLook(const TLook& Look) {
   if (FLook == &Look) return;
-  const bool classic = *Look.StyleName == '\0';
-  TStyleManager::SetStyle(classic ? TStyleManager::SystemStyleName : Look.StyleName);
-  TStyleManager::SetClassicLook(classic);
+  kalvora::ApplyLook(Look);
   FLook = &Look;
   const std::vector<TLookButton*> buttons = LookButtons();
-  for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->SetDown(&ShowcaseLooks()[i] == &Look);
+  for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->SetDown(&Looks()[i] == &Look);
   StatusLabel->SetCaption(String("Look: ") + Look.Title);
   UpdatePageTile();
   UpdateBorderSamples();

@@ -10,20 +10,10 @@
 
 #include "kv/kvControls/kvPanels.h"
 #include "platform/controls/forms.h"
+#include "platform/themes/looks.h"
 #include "tools/showcase/lookbutton.h"
 
 namespace kalvora {
-
-// A look the showcase can show: a short key for the command line, the caption, and the style
-// to activate (empty for the classic look, which is the built-in style with style services off).
-struct TShowcaseLook {
-  const char* Key;
-  const char* Title;
-  const char* StyleName;
-};
-const std::vector<TShowcaseLook>& ShowcaseLooks();
-// The look of a key ("native", "aqualightslate"; case and spaces ignored), or null.
-const TShowcaseLook* FindShowcaseLook(const String& Key);
 
 class TShowcaseForm : public TForm {
   KV_CLASS(TShowcaseForm, TForm)
@@ -31,8 +21,8 @@ public:
   explicit TShowcaseForm(TComponent* AOwner);
 
   // Activates a look and marks its button.
-  void ApplyLook(const TShowcaseLook& Look);
-  const TShowcaseLook* CurrentLook() const { return FLook; }
+  void ApplyLook(const TLook& Look);
+  const TLook* CurrentLook() const { return FLook; }
 
   // Published fields, set by the form reader.
   TkvImageCollection* Wallpapers = nullptr;
@@ -60,7 +50,7 @@ private:
   // colours of the look, on which both show equally.
   void UpdateBorderSamples();
   std::vector<TLookButton*> LookButtons() const;
-  const TShowcaseLook* FLook = nullptr;
+  const TLook* FLook = nullptr;
   std::unique_ptr<TPicture> FTile;  // the page tile as generated
   TColor FTileGround = clNone;      // the window colour the tile in use was made for
 };
