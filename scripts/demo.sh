@@ -1,27 +1,27 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and starts the demonstration. Until the demonstration
-# application exists it starts the newest showcase program instead, and says so.
+# Sets up the machine, builds the demonstration application (only what it needs) and starts it.
+# Without a display it draws every page in every look to PNG files instead, and says where.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
 build="${KV_BUILD_DIR:-$root/build}"
+"$root/scripts/setup.sh"
 
-candidates=(
-  "$build/app/Project1:the demonstration application"
-  "$build/tools/showcase/kv-showcase:the control showcase (the demonstration application is not built yet)"
-  "$build/tools/framework-showcase:the framework showcase (no library controls are built yet)"
-)
-for c in "${candidates[@]}"; do
-  exe="${c%%:*}"
-  what="${c#*:}"
-  if [ -x "$exe" ]; then
-    echo "demo: starting $what"
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "demo: no display found; running under a virtual X server (xvfb-run), nothing will be visible"
-      exec xvfb-run -a -s "-screen 0 1280x800x24" "$exe" "$@"
-    fi
-    exec "$exe" "$@"
-  fi
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  KV_TARGETS=Project1 "$root/scripts/build.sh"
+  echo "demo: starting the demonstration application"
+  exec "$build/app/Project1" "$@"
+fi
+
+KV_TARGETS=kv_screenshot "$root/scripts/build.sh"
+out="$build/demo-screenshots"
+mkdir -p "$out"
+# The link-bar entries that show a page (the others are group headers).
+pages=(1 2 3 4 5 6 8 9 10 12 14)
+looks=(native classic glossy sapphirekamri aqualightslate tabletdark)
+echo "demo: no display found; drawing the main window with each of its ${#pages[@]} pages in ${#looks[@]} looks"
+for page in "${pages[@]}"; do
+  for look in "${looks[@]}"; do
+    "$build/tools/screenshot/screenshot" --page "$page" --look "$look" --out "$out/page$(printf %02d "$page")-$look.png"
+  done
 done
-echo "demo: nothing to show yet: the framework has no window layer built. Run scripts/test.sh to see the tests."
+echo "demo: the pictures are in $out (page<NN>-<look>.png, NN the link-bar entry)"

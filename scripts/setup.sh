@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kalvora needs, only those that are missing. Safe to run again.
+# Extra package names given as arguments are installed too (scripts that need more tools).
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -386,6 +386,12 @@ void TkvAdvancedScrollingControl::RePaintControl() {
   inherited::RePaintControl();
 }
 
+void TkvAdvancedScrollingControl::CreateWnd() {
+  TAliveGuard alive = AliveGuard();
+  inherited::CreateWnd();
+  if (alive) UpdateScrollInfo();
+}
+
 void TkvAdvancedScrollingControl::Resize() {
   TAliveGuard alive = AliveGuard();
   inherited::Resize();

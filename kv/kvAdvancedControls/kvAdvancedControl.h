@@ -154,6 +154,8 @@ protected:
   virtual void OnVertScrollBarChange(TObject* Sender);
   void Dispatch(TMessage& Message) override;
   // The bars follow a new size (once the control has taken it).
+  // Content laid out before the window existed gets its bar with the window.
+  void CreateWnd() override;
   void Resize() override;
 
   int FScrollOffset = 0;

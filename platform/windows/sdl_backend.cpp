@@ -267,6 +267,15 @@ public:
     return it == hosts_.end() ? nullptr : it->second;
   }
   TSdlHost* HostOfWindow(SDL_Window* w) { return w ? HostOfId(SDL_GetWindowID(w)) : nullptr; }
+  // A press in a window that has lost the keyboard (a pop-up that closed took it along, and
+  // without a window manager nobody hands it back) takes it again. Pop-ups never take it.
+  void TakeFocusOnPress(Uint32 WindowId) {
+    SDL_Window* w = SDL_GetWindowFromID(WindowId);
+    TSdlHost* h = HostOfId(WindowId);
+    if (!w || !h || h->Popup()) return;
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    if ((flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_INPUT_FOCUS)) SDL_SetWindowInputFocus(w);
+  }
   TSdlHost* HostOfHwnd(HWND h) {
     for (auto& p : hosts_)
       if (p.second->Hwnd() == h) return p.second;
@@ -307,6 +316,7 @@ private:
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (e.type == SDL_MOUSEBUTTONDOWN) TakeFocusOnPress(e.button.windowID);
         if (WORD vk = VkFromButton(e.button.button))
           TBackendEvents::MouseButton(vk, e.type == SDL_MOUSEBUTTONDOWN, ScreenPoint(e.button.windowID, e.button.x, e.button.y));
         break;

@@ -10,6 +10,7 @@
 #include "platform/streaming/formreader.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
+#include "platform/windows/paint.h"
 
 using namespace kalvora;
 using namespace kvtest;
@@ -182,6 +183,40 @@ TEST_F(MainWindowTest, TheStyleMenuSwitchesTheWholeWindow) {
     EXPECT_TRUE(items[c.Item]->Checked());
   }
   EXPECT_EQ(items[4]->Caption(), "Tablet Dark");
+}
+
+TEST_F(MainWindowTest, TheStyleButtonIsAtRestAfterItsMenuChoseAStyle) {
+  TkvButton* style = MainForm->kvButton2;
+  for (int ups : {1, 4, 1}) {  // Tablet Dark, Glossy, Tablet Dark
+    // The pointer leaves for the link bar while the menu is open and stays there.
+    const TPoint away = At(MainForm->kvLinkBar1, 60, 200);
+    Headless::Schedule(10, [ups, away] {
+      Headless::MouseMove(away.X, away.Y);
+      for (int i = 0; i < ups; ++i) Headless::KeyPress(VK_UP);
+      Headless::KeyPress(VK_RETURN);
+    });
+    const TPoint on = At(style, 40, 40);
+    Headless::MouseMove(on.X, on.Y);
+    Headless::MouseDown(VK_LBUTTON, on.X, on.Y);
+    Headless::MouseUp(VK_LBUTTON, away.X, away.Y);
+    Application->ProcessMessages();
+    Headless::AdvanceTime(500);
+    Application->ProcessMessages();
+    EXPECT_EQ(style->GetCtrlState(), kvsNormal) << TStyleManager::ActiveStyle()->Name();
+    EXPECT_FALSE(style->MenuDroppedDown());
+    // What the screen shows is what a fresh paint draws.
+    TSurface shown, fresh;
+    ASSERT_TRUE(Headless::CaptureWindow(MainForm->Handle(), &shown));
+    RedrawWindow(MainForm->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    ASSERT_TRUE(Headless::CaptureWindow(MainForm->Handle(), &fresh));
+    const TPoint o = style->ClientToScreen(TPoint(0, 0)) - MainForm->BoundsRect().TopLeft();
+    int differ = 0;
+    for (int y = 0; y < style->Height(); ++y)
+      for (int x = 0; x < style->Width(); ++x) differ += shown.Row(o.Y + y)[o.X + x] != fresh.Row(o.Y + y)[o.X + x];
+    EXPECT_EQ(differ, 0) << "the button's pixels are stale";
+  }
+  EXPECT_EQ(TStyleManager::ActiveStyle()->Name(), "TabletDark");
 }
 
 TEST_F(MainWindowTest, ThePageFollowsTheWindowSize) {

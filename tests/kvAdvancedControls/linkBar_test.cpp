@@ -187,6 +187,18 @@ TEST_F(LinkBarTest, TheRangeStopsAtTheLastEntryAndAGrowingViewPullsTheContentDow
   EXPECT_EQ(bar->VertScrollBar(), nullptr);
 }
 
+TEST_F(LinkBarTest, ContentFilledBeforeTheWindowExistsGetsItsBar) {
+  auto* later = MakeForm(100, 100, 300, 300);
+  bar->SetParent(later);  // no window now
+  MainWindowItems();
+  bar->SetItemIndex(1);
+  ASSERT_FALSE(bar->HandleAllocated());
+  later->Show();
+  Application->ProcessMessages();
+  ASSERT_NE(bar->VertScrollBar(), nullptr);
+  EXPECT_EQ(bar->VertScrollBar()->Max(), 410);
+}
+
 TEST_F(LinkBarTest, RightToLeftPutsImagesAndTheIndentOnTheRight) {
   MainWindowItems();
   auto* images = New<TImageList>(form);
