@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     fs::path p = argv[i];
     if (fs::is_directory(p)) {
-      for (const auto& e : fs::directory_iterator(p))
-        if (e.is_regular_file()) files.push_back(e.path());
+      for (const auto& e : fs::directory_iterator(p))  // .gitkeep and the like are no inputs
+        if (e.is_regular_file() && e.path().filename().string().front() != '.') files.push_back(e.path());
     } else if (fs::exists(p)) {
       files.push_back(p);
     } else {
