@@ -344,6 +344,8 @@ private:
       coll->Clear();
       while (!FLex.IsSymbol('>')) {
         if (!FLex.IsIdent("item")) FLex.Error("'item' or '>' expected");
+        if (++FItems > kMaxFormItems)
+          FLex.Error("the description holds more than " + IntToStr(kMaxFormItems) + " collection items (the limit)");
         TFormTokenValue itemTok = FLex.Next();
         TCollectionItem* item = nullptr;
         Guard(itemTok, [&] { item = coll->Add(); });
@@ -409,6 +411,7 @@ private:
   TFormLexer FLex;
   TComponent* FRoot;
   int FBlocks = 0;  // object blocks read
+  int FItems = 0;   // collection items read
   std::vector<TComponent*> FLoaded;
   std::vector<TComponent*> FCreated;
   std::unordered_set<TComponent*> FCreatedSet;

@@ -21,6 +21,7 @@ inline constexpr size_t kMaxFormTextSize = size_t{16} << 20;  // bytes of descri
 // another is being read (a frame created by a form reads its own).
 inline constexpr int kMaxFormNesting = 256;
 inline constexpr int kMaxFormComponents = 4096;  // object blocks in one description
+inline constexpr int kMaxFormItems = 65536;      // collection items in one description
 
 // Reads `text` into Root. The description's root class must be Root's class. `source` names the
 // text in error messages ("form.txt: line 3, column 5: ..."); it may be empty.

@@ -92,6 +92,11 @@ String NestedItems(int depth) {
   for (int i = 1; i < depth; ++i) s += "end >\n";
   return s + "end\n";
 }
+String ManyItems(int items) {
+  String s = "object F: TLimitForm\n  Items = <\n";
+  for (int i = 0; i < items; ++i) s += "item end\n";
+  return s + ">\nend\n";
+}
 String Flat(int components) {
   String s = "object F: TLimitForm\n";
   for (int i = 1; i < components; ++i) s += "object B" + IntToStr(i) + ": TLimitBox end\n";
@@ -123,6 +128,7 @@ TEST(FormReaderLimits, DepthComponentsAndSizeAreRefusedAtThePlaceWithTheLimit) {
       {"10000 nested components", Nested(10000), "line 257, column 1: components and collections nest more than 256 deep (the limit)"},
       {"257 nested collections", NestedItems(257), "line 257, column 9: components and collections nest more than 256 deep (the limit)"},
       {"4097 components", Flat(4097), "line 4097, column 1: the description holds more than 4096 components (the limit)"},
+      {"65537 collection items", ManyItems(65537), "line 65539, column 1: the description holds more than 65536 collection items (the limit)"},
       {"a string that is not UTF-8", "object F: TLimitForm\n  Name = 'F\xFF'\nend\n", "line 2, column 10: a string that is not UTF-8"},
       {"17 MiB", "object F: TLimitForm\n//" + String(17u << 20, 'x') + "\nend\n", "the description is larger than 16 MiB (the limit)"},
       {"a frame that contains itself", "object F: TLimitForm\n  object S: TSelfReading\n  end\nend\n",
@@ -145,6 +151,7 @@ TEST(FormReaderLimits, DescriptionsAtTheLimitsAreRead) {
   EXPECT_EQ(ReadError(NestedItems(256)), "");
   EXPECT_EQ(ReadError(Flat(4096), &left), "");
   EXPECT_EQ(left, 4095);
+  EXPECT_EQ(ReadError(ManyItems(65536)), "");
 }
 
 TEST(FormReaderLimits, ErrorsNameTheSource) {
