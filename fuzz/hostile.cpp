@@ -83,7 +83,7 @@ std::vector<THostileInput> HostileInputs() {
                 "2048 x 2048 (the limit)",
                 [] { return PackedWithPicture("p.png", PngFromParts(20000, 20000, ZeroRows(20000, 20000))); }});
   // 7. A PNG whose header claims far more than its data holds, and one too large that is whole.
-  in.push_back({"a 68-byte PNG claiming 16384 x 16384", "png",
+  in.push_back({"a 75-byte PNG claiming 16384 x 16384", "png",
                 "the image data (" + IntToStr(static_cast<int64_t>(ZeroRows(10, 1).size())) +
                     " bytes) is too short for 16384 x 16384 pixels",
                 [] { return PngFromParts(16384, 16384, ZeroRows(10, 1)); }});
