@@ -53,7 +53,7 @@ void WriteFileBytes(const String& FileName, const std::vector<uint8_t>& Data) {
 }
 
 void TGraphic::LoadFromFile(const String& FileName) {
-  std::vector<uint8_t> data = ReadFileBytes(FileName);
+  std::vector<uint8_t> data = ReadFileBytes(FileName, kMaxPngFileSize);
   LoadFromMemory(data.data(), data.size());
 }
 

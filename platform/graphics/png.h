@@ -17,6 +17,9 @@ struct TDecodedPng {
 // all (1 GiB of pixels), the most a surface holds.
 inline constexpr uint32_t kMaxPngSide = 32768;
 inline constexpr uint64_t kMaxPngPixels = uint64_t{1} << 28;
+// The largest picture file read from disk: the most pixels stored without compression, with
+// room for the rest of the file.
+inline constexpr size_t kMaxPngFileSize = size_t{5} << 28;
 
 // What a PNG's header says, read without decoding or allocating anything.
 struct TPngInfo {

@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "fuzz/pngparts.h"
 #include "pixels.h"
@@ -203,6 +205,21 @@ TEST(PngTest, SizesAreJudgedFromTheHeaderBeforeDecoding) {
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+}
+
+TEST(PngTest, AFileLargerThanAnyPictureIsRefusedBeforeItIsRead) {
+  std::string path = testing::TempDir() + "kv_huge.png";
+  std::ofstream(path, std::ios::binary).close();
+  std::filesystem::resize_file(std::filesystem::path(path), kMaxPngFileSize + 1);  // sparse: no disk used
+  TPicture pic;
+  try {
+    pic.LoadFromFile(path);
+    ADD_FAILURE() << "accepted";
+  } catch (const EReadError& e) {
+    EXPECT_NE(std::string(e.what()).find("is larger than 1342177280 bytes (the limit)"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(pic.Graphic(), nullptr);
+  std::filesystem::remove(path);
 }
 
 TEST(PngTest, AWholePictureOfAnySizeWithinTheLimitsDecodes) {
