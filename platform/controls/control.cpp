@@ -22,6 +22,10 @@ KV_IMPLEMENT_CLASS(TControl) {
   r.Prop("Top", &TControl::Top, &TControl::SetTop, 0);
   r.Prop("Width", &TControl::Width, &TControl::SetWidth);
   r.Prop("Height", &TControl::Height, &TControl::SetHeight);
+  r.Range("Left", -kMaxCoord, kMaxCoord);
+  r.Range("Top", -kMaxCoord, kMaxCoord);
+  r.Range("Width", 0, kMaxCoord);
+  r.Range("Height", 0, kMaxCoord);
   r.Prop("Align", &TControl::Align, &TControl::SetAlign, alNone);
   r.Prop("Anchors", &TControl::Anchors, &TControl::SetAnchors, TAnchors{akLeft, akTop});
   r.Prop("AlignWithMargins", &TControl::AlignWithMargins, &TControl::SetAlignWithMargins, false);
@@ -207,8 +211,10 @@ bool TControl::CanResize(int& NewWidth, int& NewHeight) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  AWidth = std::max(AWidth, 0);
-  AHeight = std::max(AHeight, 0);
+  ALeft = ClampCoord(ALeft);
+  ATop = ClampCoord(ATop);
+  AWidth = ClampExtent(AWidth);
+  AHeight = ClampExtent(AHeight);
   FConstraints->Constrain(AWidth, AHeight);
   if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight)) {
     AWidth = FWidth;
@@ -243,7 +249,7 @@ TRect TControl::ClientRect() const { return TRect(0, 0, FWidth, FHeight); }
 
 void TControl::SetClientSize(int W, int H) {
   TRect c = ClientRect();
-  SetBounds(FLeft, FTop, FWidth - c.Width() + W, FHeight - c.Height() + H);
+  SetBounds(FLeft, FTop, ClampExtent(int64_t{FWidth} - c.Width() + W), ClampExtent(int64_t{FHeight} - c.Height() + H));
 }
 void TControl::SetClientWidth(int Value) { SetClientSize(Value, ClientHeight()); }
 void TControl::SetClientHeight(int Value) { SetClientSize(ClientWidth(), Value); }

@@ -11,6 +11,7 @@ KV_IMPLEMENT_CLASS(TMargins) {
   r.Prop("Top", &TMargins::Top, &TMargins::SetTop, 3);
   r.Prop("Right", &TMargins::Right, &TMargins::SetRight, 3);
   r.Prop("Bottom", &TMargins::Bottom, &TMargins::SetBottom, 3);
+  for (const char* side : {"Left", "Top", "Right", "Bottom"}) r.Range(side, -kMaxCoord, kMaxCoord);
 }
 
 KV_IMPLEMENT_CLASS(TPadding) {
@@ -18,6 +19,7 @@ KV_IMPLEMENT_CLASS(TPadding) {
   r.Prop("Top", &TPadding::Top, &TPadding::SetTop, 0);
   r.Prop("Right", &TPadding::Right, &TPadding::SetRight, 0);
   r.Prop("Bottom", &TPadding::Bottom, &TPadding::SetBottom, 0);
+  for (const char* side : {"Left", "Top", "Right", "Bottom"}) r.Range(side, -kMaxCoord, kMaxCoord);
 }
 
 KV_IMPLEMENT_CLASS(TSizeConstraints) {
@@ -25,6 +27,7 @@ KV_IMPLEMENT_CLASS(TSizeConstraints) {
   r.Prop("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight, 0);
   r.Prop("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth, 0);
   r.Prop("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight, 0);
+  for (const char* limit : {"MinWidth", "MinHeight", "MaxWidth", "MaxHeight"}) r.Range(limit, 0, kMaxCoord);
 }
 
 const TIdentMap& CursorIdents() {
@@ -91,12 +94,17 @@ void TMargins::Assign(const TPersistent* Source) {
 }
 
 void TMargins::SetSide(int& side, int Value) {
+  Value = ClampCoord(Value);
   if (side == Value) return;
   side = Value;
   OnChange(this);
 }
 
 void TMargins::SetBounds(int ALeft, int ATop, int ARight, int ABottom) {
+  ALeft = ClampCoord(ALeft);
+  ATop = ClampCoord(ATop);
+  ARight = ClampCoord(ARight);
+  ABottom = ClampCoord(ABottom);
   if (FLeft == ALeft && FTop == ATop && FRight == ARight && FBottom == ABottom) return;
   FLeft = ALeft;
   FTop = ATop;
@@ -119,7 +127,7 @@ void TSizeConstraints::Assign(const TPersistent* Source) {
 }
 
 void TSizeConstraints::Set(int& field, int Value) {
-  Value = std::max(Value, 0);
+  Value = ClampExtent(Value);
   if (field == Value) return;
   field = Value;
   // The limits stay consistent: a minimum raised above its maximum raises the maximum, a

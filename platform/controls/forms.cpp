@@ -32,6 +32,7 @@ KV_IMPLEMENT_CLASS(TForm) {
   r.Prop("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview, false);
   r.Prop("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
   r.Prop("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
+  for (const char* size : {"Width", "Height", "ClientWidth", "ClientHeight"}) r.Range(size, 0, kMaxCoord);
   r.Prop("ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl);
   r.Event("OnCreate", &TForm::OnCreate);
   r.Event("OnDestroy", &TForm::OnDestroy);

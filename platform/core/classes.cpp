@@ -119,6 +119,32 @@ void TClassInfo::SetStored(std::string_view name, std::function<bool(const TObje
   throw EPropertyError("Property '" + String(name) + "' is not registered by class " + FName + " or its bases");
 }
 
+void TClassInfo::SetRange(std::string_view name, int64_t minValue, int64_t maxValue) {
+  for (TPropInfo& p : FProps)
+    if (SameText(p.Name, name)) {
+      if (p.Kind != tkInteger || minValue > maxValue || minValue < p.MinValue || maxValue > p.MaxValue)
+        throw EPropertyError("Property '" + String(name) + "' of class " + FName + " cannot take the range " +
+                             IntToStr(minValue) + ".." + IntToStr(maxValue));
+      p.MinValue = minValue;
+      p.MaxValue = maxValue;
+      if (p.Set) {
+        // The setter checks against the description it was made with: check the new range first.
+        TPropInfo described;
+        described.Name = p.Name;
+        described.Kind = p.Kind;
+        described.MinValue = minValue;
+        described.MaxValue = maxValue;
+        p.Set = [inner = std::move(p.Set), described](TObject* o, const TValue& v) {
+          if (v.Kind == tkInteger && (v.Ordinal < described.MinValue || v.Ordinal > described.MaxValue))
+            detail::RangeError(described, v.Ordinal);
+          inner(o, v);
+        };
+      }
+      return;
+    }
+  throw EPropertyError("Property '" + String(name) + "' is not registered by class " + FName);
+}
+
 const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
   for (const TClassInfo* c = this; c; c = c->FParent)
     for (const TFieldInfo& f : c->FFields)

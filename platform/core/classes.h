@@ -143,6 +143,8 @@ public:
   // Attaches a stored-predicate to a property this class or a base registered (a base's is
   // re-registered here with the rule); EPropertyError if none.
   void SetStored(std::string_view name, std::function<bool(const TObject*)> stored);
+  // Narrows the range of an integer property this class registered (EPropertyError if none).
+  void SetRange(std::string_view name, int64_t minValue, int64_t maxValue);
 
   template <class C>
   static constexpr TComponentFactory FactoryFor() {
@@ -311,6 +313,9 @@ public:
   void Stored(const char* name, bool (B::*pred)() const) {
     FInfo.SetStored(name, [pred](const TObject* o) { return (static_cast<const C*>(o)->*pred)(); });
   }
+  // Values of an integer property outside minValue..maxValue are refused (EPropertyError), as
+  // values outside its C++ type are.
+  void Range(const char* name, int64_t minValue, int64_t maxValue) { FInfo.SetRange(name, minValue, maxValue); }
   // A published field pointing to a component of the root (see TFieldInfo).
   template <class B, class T>
   void Field(const char* name, T* B::*field) {

@@ -167,8 +167,10 @@ void TCollection::Changed() {
   if (FUpdateCount == 0 && !FDestroying) Update(nullptr);
 }
 
+// Items mostly leave last first (a collection frees its items from the end): search from the
+// end, so emptying a collection costs linear time.
 bool TCollection::Contains(const TCollectionItem* Item) const {
-  return std::find(FItems.begin(), FItems.end(), Item) != FItems.end();
+  return std::find(FItems.rbegin(), FItems.rend(), Item) != FItems.rend();
 }
 
 void TCollection::InsertItem(TCollectionItem* Item) {
@@ -180,10 +182,10 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 }
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
-  auto it = std::find(FItems.begin(), FItems.end(), Item);
-  if (it == FItems.end()) return;
+  auto it = std::find(FItems.rbegin(), FItems.rend(), Item);
+  if (it == FItems.rend()) return;
   Notify(Item, cnExtracting);
-  FItems.erase(it);
+  FItems.erase(std::next(it).base());
   Item->FCollection = nullptr;
   Changed();
 }

@@ -1,6 +1,7 @@
 #include "platform/core/component.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/core/classes.h"
 #include "platform/core/exceptions.h"
@@ -106,12 +107,15 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 
 void TComponent::Insert(TComponent* AComponent) {
   FComponents.push_back(AComponent);
+  ++FComponentsChanges;
   AComponent->FOwner = this;
 }
 
 void TComponent::Remove(TComponent* AComponent) {
-  auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-  if (it != FComponents.end()) FComponents.erase(it);
+  // Components mostly leave last first: search from the end.
+  auto it = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
+  if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+  ++FComponentsChanges;
   AComponent->FOwner = nullptr;
 }
 
@@ -122,6 +126,7 @@ void TComponent::DestroyComponents() {
     c->BeforeDestruction();
     if (!FComponents.empty() && FComponents.back() == c) {
       FComponents.pop_back();
+      ++FComponentsChanges;
       c->FOwner = nullptr;
     }
     delete c;
@@ -136,12 +141,22 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
       if (f.Get(this) == AComponent) f.Set(this, nullptr);
     });
   }
-  // Iterate over a copy: a handler may free components of ours.
+  // Iterate over a copy: a handler may free components of ours. Those are skipped; the list of
+  // members is looked at only once it has changed, so a removal costs linear time in the
+  // number of components, not quadratic.
   std::vector<TComponent*> list = FComponents;
+  uint64_t seen = FComponentsChanges;
+  std::unordered_set<TComponent*> members;
+  bool check = false;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     TComponent* c = *it;
     if (c == AComponent) continue;
-    if (std::find(FComponents.begin(), FComponents.end(), c) == FComponents.end()) continue;
+    if (FComponentsChanges != seen) {
+      members = std::unordered_set<TComponent*>(FComponents.begin(), FComponents.end());
+      seen = FComponentsChanges;
+      check = true;
+    }
+    if (check && !members.contains(c)) continue;
     c->Notification(AComponent, Operation);
   }
 }

@@ -94,6 +94,7 @@ private:
   String FName;
   intptr_t FTag = 0;
   std::vector<TComponent*> FComponents;
+  uint64_t FComponentsChanges = 0;  // counts insertions and removals, see Notification
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;
   bool FRemovalNotified = false;

@@ -6,6 +6,15 @@
 
 namespace kalvora {
 
+// The largest coordinate and size of a window or control: positions lie within
+// -kMaxCoord..kMaxCoord and widths and heights within 0..kMaxCoord. The window and control
+// layers bring every position and size into that range, and form descriptions refuse values
+// outside it, so edges, offsets and the sums over nested windows (up to a thousand levels)
+// never overflow an int.
+inline constexpr int kMaxCoord = 1 << 20;
+constexpr int ClampCoord(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kMaxCoord, kMaxCoord)); }
+constexpr int ClampExtent(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, kMaxCoord)); }
+
 struct TPoint {
   int X = 0, Y = 0;
   constexpr TPoint() = default;

@@ -24,10 +24,22 @@ void TGraphic::SetTransparent(bool Value) {
   Changed();
 }
 
-std::vector<uint8_t> ReadFileBytes(const String& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
+std::vector<uint8_t> ReadFileBytes(const String& FileName, size_t MaxSize) {
+  std::ifstream in(FileName, std::ios::binary | std::ios::ate);
   if (!in) throw EReadError("Cannot open file \"" + FileName + "\"");
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::streamoff size = in.tellg();
+  if (size >= 0 && static_cast<uint64_t>(size) > MaxSize)
+    throw EReadError("File \"" + FileName + "\" is larger than " + IntToStr(static_cast<int64_t>(MaxSize)) + " bytes (the limit)");
+  in.seekg(0);
+  std::vector<uint8_t> data;
+  if (size > 0) data.reserve(static_cast<size_t>(size));
+  // Read in blocks, so a file that grows meanwhile (or a device) still stops at the limit.
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    data.insert(data.end(), block, block + in.gcount());
+    if (data.size() > MaxSize)
+      throw EReadError("File \"" + FileName + "\" is larger than " + IntToStr(static_cast<int64_t>(MaxSize)) + " bytes (the limit)");
+  }
   if (in.bad()) throw EReadError("Cannot read file \"" + FileName + "\"");
   return data;
 }
@@ -41,7 +53,7 @@ void WriteFileBytes(const String& FileName, const std::vector<uint8_t>& Data) {
 }
 
 void TGraphic::LoadFromFile(const String& FileName) {
-  std::vector<uint8_t> data = ReadFileBytes(FileName);
+  std::vector<uint8_t> data = ReadFileBytes(FileName, kMaxPngFileSize);
   LoadFromMemory(data.data(), data.size());
 }
 

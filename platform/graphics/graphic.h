@@ -45,8 +45,9 @@ protected:
   bool FTransparent = false;
 };
 
-// Whole-file helpers: EReadError or EWriteError naming the file on failure.
-std::vector<uint8_t> ReadFileBytes(const String& FileName);
+// Whole-file helpers: EReadError or EWriteError naming the file on failure. A file larger than
+// MaxSize is refused before it is read.
+std::vector<uint8_t> ReadFileBytes(const String& FileName, size_t MaxSize = SIZE_MAX);
 void WriteFileBytes(const String& FileName, const std::vector<uint8_t>& Data);
 
 }  // namespace kalvora

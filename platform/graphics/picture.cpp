@@ -65,7 +65,7 @@ void TPicture::LoadFromMemory(const void* Data, size_t Size) {
 }
 
 void TPicture::LoadFromFile(const String& FileName) {
-  std::vector<uint8_t> data = ReadFileBytes(FileName);
+  std::vector<uint8_t> data = ReadFileBytes(FileName, kMaxPngFileSize);
   LoadFromMemory(data.data(), data.size());
 }
 

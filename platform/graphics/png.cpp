@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -12,8 +13,10 @@
 namespace kalvora {
 
 namespace {
-constexpr uint32_t kMaxSide = 32768;
-constexpr uint64_t kMaxPixels = 1ull << 28;
+uint32_t BigEndian32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
+         static_cast<uint32_t>(p[3]);
+}
 
 struct TReadState {
   const uint8_t* Data;
@@ -37,11 +40,10 @@ void OnRead(png_structp png, png_bytep out, png_size_t n) {
   st->Pos += n;
 }
 
-// Decodes into rows of 32-bit BGRA (little-endian ARGB) pixels. C style on purpose: libpng
-// reports errors with longjmp, which must not skip C++ destructors, so everything that needs
-// one lives in the caller.
-bool DecodeInto(TReadState& st, std::vector<uint32_t>& pixels, std::vector<png_bytep>& rows, uint32_t& w,
-                uint32_t& h, bool& alpha) {
+// Decodes into the rows of a surface of the header's size, as 32-bit BGRA (little-endian ARGB)
+// pixels. C style on purpose: libpng reports errors with longjmp, which must not skip C++
+// destructors, so everything that needs one lives in the caller.
+bool DecodeInto(TReadState& st, TSurface& pixels, std::vector<png_bytep>& rows, bool& alpha) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &st, OnError, OnWarning);
   if (!png) {
     std::snprintf(st.Error, sizeof st.Error, "out of memory");
@@ -58,11 +60,11 @@ bool DecodeInto(TReadState& st, std::vector<uint32_t>& pixels, std::vector<png_b
     return false;
   }
   png_set_read_fn(png, &st, OnRead);
-  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
   png_read_info(png, info);
-  w = png_get_image_width(png, info);
-  h = png_get_image_height(png, info);
-  if (static_cast<uint64_t>(w) * h > kMaxPixels) png_error(png, "the image is too large");
+  uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (w != static_cast<uint32_t>(pixels.Width()) || h != static_cast<uint32_t>(pixels.Height()))
+    png_error(png, "the header changed while reading");
   int colorType = png_get_color_type(png, info);
   alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
   png_set_expand(png);
@@ -73,9 +75,7 @@ bool DecodeInto(TReadState& st, std::vector<uint32_t>& pixels, std::vector<png_b
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_error(png, "unsupported pixel layout");
-  pixels.resize(static_cast<size_t>(w) * h);
-  rows.resize(h);
-  for (uint32_t y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(&pixels[static_cast<size_t>(y) * w]);
+  for (uint32_t y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels.Row(static_cast<int>(y)));
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
@@ -129,19 +129,70 @@ bool IsPngData(const void* data, size_t size) {
   return data && size >= 8 && png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) == 0;
 }
 
+String InspectPng(const void* data, size_t size, TPngInfo& info) {
+  if (!IsPngData(data, size)) return "not PNG data";
+  const auto* b = static_cast<const uint8_t*>(data);
+  if (size < 8 + 8 + 13 || BigEndian32(b + 8) != 13 || std::memcmp(b + 12, "IHDR", 4) != 0)
+    return "the header is missing or damaged";
+  info = TPngInfo();
+  info.Width = BigEndian32(b + 16);
+  info.Height = BigEndian32(b + 20);
+  info.BitDepth = b[24];
+  info.ColorType = b[25];
+  info.Interlaced = b[28] != 0;
+  if (info.Width == 0 || info.Height == 0 || info.Width > 0x7FFFFFFF || info.Height > 0x7FFFFFFF)
+    return "the header gives a size of " + IntToStr(info.Width) + " x " + IntToStr(info.Height);
+  int channels = 0;
+  switch (info.ColorType) {
+    case 0: channels = 1; break;  // grey
+    case 2: channels = 3; break;  // RGB
+    case 3: channels = 1; break;  // palette
+    case 4: channels = 2; break;  // grey and alpha
+    case 6: channels = 4; break;  // RGBA
+    default: return "unknown colour type " + IntToStr(info.ColorType);
+  }
+  if (info.BitDepth != 1 && info.BitDepth != 2 && info.BitDepth != 4 && info.BitDepth != 8 && info.BitDepth != 16)
+    return "bit depth " + IntToStr(info.BitDepth);
+  // The image data chunks, as far as the data goes (a truncated file is the decoder's to report).
+  for (size_t pos = 8; pos + 8 <= size;) {
+    uint64_t length = BigEndian32(b + pos);
+    if (length > 0x7FFFFFFF) return "a chunk is damaged";
+    const uint8_t* type = b + pos + 4;
+    uint64_t present = std::min<uint64_t>(length, size - pos - 8);
+    if (std::memcmp(type, "IDAT", 4) == 0) info.DataBytes += present;
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    pos += 8 + present + 4;
+    if (present < length) break;
+  }
+  // Every row holds at least its pixels' bits; deflate packs at most 1032 bytes into one.
+  uint64_t rowBytes = (uint64_t{info.Width} * static_cast<uint64_t>(channels * info.BitDepth) + 7) / 8;
+  uint64_t leastRaw = rowBytes * info.Height;
+  if (info.DataBytes * 1032 + 1032 < leastRaw)
+    return "the image data (" + IntToStr(static_cast<int64_t>(info.DataBytes)) + " bytes) is too short for " +
+           IntToStr(info.Width) + " x " + IntToStr(info.Height) + " pixels: the file is truncated or damaged";
+  return String();
+}
+
 TDecodedPng DecodePng(const void* data, size_t size) {
-  if (!IsPngData(data, size)) throw EInvalidGraphic("Invalid PNG image: not PNG data");
-  TReadState st{static_cast<const uint8_t*>(data), size, 0, {}};
-  std::vector<uint32_t> pixels;
-  std::vector<png_bytep> rows;
-  uint32_t w = 0, h = 0;
-  bool alpha = false;
-  if (!DecodeInto(st, pixels, rows, w, h, alpha)) throw EInvalidGraphic(std::string("Invalid PNG image: ") + st.Error);
+  TPngInfo info;
+  String why = InspectPng(data, size, info);
+  if (!why.empty()) throw EInvalidGraphic("Invalid PNG image: " + why);
+  if (info.Width > kMaxPngSide || info.Height > kMaxPngSide ||
+      uint64_t{info.Width} * info.Height > kMaxPngPixels)
+    throw EInvalidGraphic("Invalid PNG image: " + IntToStr(info.Width) + " x " + IntToStr(info.Height) +
+                          " pixels is larger than the limit of " + IntToStr(kMaxPngSide) + " x " +
+                          IntToStr(kMaxPngSide) + " and " + IntToStr(static_cast<int64_t>(kMaxPngPixels)) + " pixels");
   TDecodedPng out;
+  try {
+    out.Pixels = std::make_shared<TSurface>(static_cast<int>(info.Width), static_cast<int>(info.Height));
+  } catch (const EOutOfResources& e) {
+    throw EInvalidGraphic(std::string("Invalid PNG image: ") + e.what());
+  }
+  TReadState st{static_cast<const uint8_t*>(data), size, 0, {}};
+  std::vector<png_bytep> rows(info.Height);
+  bool alpha = false;
+  if (!DecodeInto(st, *out.Pixels, rows, alpha)) throw EInvalidGraphic(std::string("Invalid PNG image: ") + st.Error);
   out.HasAlpha = alpha;
-  out.Pixels = std::make_shared<TSurface>(static_cast<int>(w), static_cast<int>(h));
-  for (uint32_t y = 0; y < h; ++y)
-    std::memcpy(out.Pixels->Row(static_cast<int>(y)), &pixels[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 4);
   if (alpha) PremultiplySurface(*out.Pixels);
   return out;
 }

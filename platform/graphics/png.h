@@ -13,8 +13,31 @@ struct TDecodedPng {
   bool HasAlpha = false;             // the file has an alpha channel or a transparent colour
 };
 
+// The largest picture the decoder takes: kMaxPngSide in either direction and kMaxPngPixels in
+// all (1 GiB of pixels), the most a surface holds.
+inline constexpr uint32_t kMaxPngSide = 32768;
+inline constexpr uint64_t kMaxPngPixels = uint64_t{1} << 28;
+// The largest picture file read from disk: the most pixels stored without compression, with
+// room for the rest of the file.
+inline constexpr size_t kMaxPngFileSize = size_t{5} << 28;
+
+// What a PNG's header says, read without decoding or allocating anything.
+struct TPngInfo {
+  uint32_t Width = 0, Height = 0;
+  int BitDepth = 0, ColorType = 0;
+  bool Interlaced = false;
+  uint64_t DataBytes = 0;  // compressed image data present (the IDAT chunks)
+};
+// Reads the signature and the header chunk and adds up the image data. Returns "" and fills
+// Info, or the reason the data is refused: not PNG, a damaged header, a size of 0, or image data
+// too short to hold the pixels the header claims (deflate packs at most 1032 bytes into one, so
+// a 68-byte file cannot describe 16384 x 16384 pixels, and no decoder reserves memory for them).
+String InspectPng(const void* data, size_t size, TPngInfo& Info);
+
 // Raises EInvalidGraphic with the reason for data that is not a complete, valid PNG (bad
-// signature, truncated, checksum errors, sizes over 32768 x 32768 or 2^28 pixels).
+// signature, truncated, checksum errors, sizes over kMaxPngSide or kMaxPngPixels). Sizes are
+// checked from the header before anything is allocated; the pixels are decoded straight into
+// the result, whose memory is only touched as rows arrive.
 TDecodedPng DecodePng(const void* data, size_t size);
 // Writes 8-bit RGBA (RGB when opaque is set); premultiplied pixels are divided first.
 std::vector<uint8_t> EncodePng(const TSurface& pixels, bool premultiplied, bool opaque);

@@ -18,21 +18,25 @@ int HexDigit(char c) {
 }
 }  // namespace
 
-TFormLexer::TFormLexer(std::string_view text) : FText(text) { Scan(); }
+TFormLexer::TFormLexer(std::string_view text, String source) : FText(text), FSource(std::move(source)) { Scan(); }
 
 bool TFormLexer::IsIdent(std::string_view word) const {
   return FCurrent.Kind == TFormToken::Ident && SameText(FCurrent.Text, word);
 }
 
+namespace {
+String Place(const String& source, int line, int column) {
+  return (source.empty() ? String() : source + ": ") + "line " + IntToStr(line) + ", column " + IntToStr(column) + ": ";
+}
+}  // namespace
+
 void TFormLexer::ErrorAt(const TFormTokenValue& at, const String& message) const {
-  throw EReadError("line " + IntToStr(at.Line) + ", column " + IntToStr(at.Column) + ": " + message);
+  throw EReadError(Place(FSource, at.Line, at.Column) + message);
 }
 
 void TFormLexer::Error(const String& message) const { ErrorAt(FCurrent, message); }
 
-void TFormLexer::ErrorHere(const String& message) const {
-  throw EReadError("line " + IntToStr(FLine) + ", column " + IntToStr(FCol) + ": " + message);
-}
+void TFormLexer::ErrorHere(const String& message) const { throw EReadError(Place(FSource, FLine, FCol) + message); }
 
 TFormTokenValue TFormLexer::Next() {
   TFormTokenValue t = std::move(FCurrent);
@@ -89,7 +93,10 @@ void TFormLexer::Scan() {
       if (FPos - hb > 16) ErrorAt(FCurrent, "hexadecimal number too large");
       for (size_t i = hb; i < FPos; ++i) v = v * 16 + static_cast<uint64_t>(HexDigit(FText[i]));
       FCurrent.Kind = TFormToken::Integer;
-      FCurrent.Integer = c == '-' ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+      // Sixteen hexadecimal digits are the 64 bits of a two's-complement number ($FFFFFFFFFFFFFFFF
+      // is -1), and a '-' negates them the same way, so -$8000000000000000 is the smallest
+      // value. Negating in unsigned arithmetic keeps that defined for every input.
+      FCurrent.Integer = static_cast<int64_t>(c == '-' ? uint64_t{0} - v : v);
       return;
     }
     bool isFloat = false;
@@ -164,6 +171,7 @@ void TFormLexer::Scan() {
         break;
       }
     }
+    if (!utf8::IsValid(s)) ErrorAt(FCurrent, "a string that is not UTF-8");
     FCurrent.Kind = TFormToken::String;
     FCurrent.Text = std::move(s);
     return;

@@ -39,12 +39,13 @@ struct TFormTokenValue {
 
 class TFormLexer {
 public:
-  explicit TFormLexer(std::string_view text);
+  // `source` names the text in error messages ("form.txt: line 3, column 5: ..."); may be empty.
+  explicit TFormLexer(std::string_view text, String source = {});
   const TFormTokenValue& Peek() const { return FCurrent; }
   TFormTokenValue Next();
   bool IsSymbol(char c) const { return FCurrent.Kind == TFormToken::Symbol && FCurrent.Text[0] == c; }
   bool IsIdent(std::string_view word) const;
-  // Raises EReadError "line L, column C: message" at the current token.
+  // Raises EReadError "[source: ]line L, column C: message" at the current token.
   [[noreturn]] void Error(const String& message) const;
   [[noreturn]] void ErrorAt(const TFormTokenValue& at, const String& message) const;
 
@@ -53,6 +54,7 @@ private:
   void SkipBlanks();
   [[noreturn]] void ErrorHere(const String& message) const;
   std::string_view FText;
+  String FSource;
   size_t FPos = 0;
   int FLine = 1, FCol = 1;
   TFormTokenValue FCurrent;

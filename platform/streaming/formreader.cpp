@@ -1,6 +1,8 @@
 #include "platform/streaming/formreader.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/classes.h"
@@ -24,19 +26,44 @@ private:
   String FName;
 };
 
+// Object blocks and collections being read on this thread, across nested reads.
+thread_local int GNesting = 0;
+
+// Counts one level of nesting for as long as it lives; refuses one too many.
+class TNestingLevel {
+public:
+  TNestingLevel(const TFormLexer& lex, const TFormTokenValue& at) {
+    if (GNesting >= kMaxFormNesting)
+      lex.ErrorAt(at, "components and collections nest more than " + IntToStr(kMaxFormNesting) + " deep (the limit)");
+    ++GNesting;
+  }
+  ~TNestingLevel() { --GNesting; }
+  TNestingLevel(const TNestingLevel&) = delete;
+  TNestingLevel& operator=(const TNestingLevel&) = delete;
+};
+
+// Case-insensitive keys for component names, which are ASCII identifiers.
+String NameKey(std::string_view name) {
+  String k(name);
+  for (char& ch : k)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return k;
+}
+
 class TFormReader : public TReader {
 public:
-  TFormReader(std::string_view text, TComponent* root) : FLex(text), FRoot(root) {}
+  TFormReader(std::string_view text, TComponent* root, const String& source) : FLex(text, source), FRoot(root) {}
 
   void Read() {
     try {
       ReadRoot();
       ResolveFixups();
+      // A component that fails to finish loading fails the read like a fault in the text.
+      for (TComponent* c : FLoaded) Guard(FLex.Peek(), [&] { c->Loaded(); });
     } catch (...) {
       Cleanup();
       throw;
     }
-    for (TComponent* c : FLoaded) c->Loaded();
   }
 
   // ---- TReader over the token stream ----
@@ -114,6 +141,8 @@ private:
   // component that already exists ("inherited" or "inline") rather than a new one.
   bool ReadHeader(TFormTokenValue& name, TFormTokenValue& cls) {
     if (!AtObjectStart()) FLex.Error("'object' expected");
+    if (++FBlocks > kMaxFormComponents)
+      FLex.Error("the description holds more than " + IntToStr(kMaxFormComponents) + " components (the limit)");
     bool existing = !FLex.IsIdent("object");
     FLex.Next();
     if (FLex.Peek().Kind != TFormToken::Ident) FLex.Error("component name expected");
@@ -131,6 +160,7 @@ private:
   }
 
   void ReadRoot() {
+    TNestingLevel level(FLex, FLex.Peek());
     TFormTokenValue name, cls;
     ReadHeader(name, cls);
     if (!SameText(cls.Text, FRoot->ClassName()))
@@ -151,6 +181,7 @@ private:
   }
 
   void ReadChild(TComponent* parent) {
+    TNestingLevel level(FLex, FLex.Peek());
     TFormTokenValue name, cls;
     bool existing = ReadHeader(name, cls);
     TComponent* c = existing && !name.Text.empty() ? FRoot->FindComponent(name.Text) : nullptr;
@@ -162,6 +193,7 @@ private:
       if (!info->Factory()) FLex.ErrorAt(cls, "class " + cls.Text + " cannot be created from a form description");
       c = info->Factory()(FRoot);
       FCreated.push_back(c);
+      FCreatedSet.insert(c);
       c->BeginLoading();
       if (!name.Text.empty()) Guard(name, [&] { c->SetName(name.Text); });
     } else {
@@ -305,12 +337,15 @@ private:
   }
 
   void ReadCollection(TCollection* coll) {
+    TNestingLevel level(FLex, FLex.Peek());
     Expect('<', "'<' expected");
     coll->BeginUpdate();
     try {
       coll->Clear();
       while (!FLex.IsSymbol('>')) {
         if (!FLex.IsIdent("item")) FLex.Error("'item' or '>' expected");
+        if (++FItems > kMaxFormItems)
+          FLex.Error("the description holds more than " + IntToStr(kMaxFormItems) + " collection items (the limit)");
         TFormTokenValue itemTok = FLex.Next();
         TCollectionItem* item = nullptr;
         Guard(itemTok, [&] { item = coll->Add(); });
@@ -332,7 +367,7 @@ private:
     if (SameText(parts[0], FRoot->Name())) {
       c = FRoot;
       i = 1;
-    } else if (TComponent* own = FRoot->FindComponent(parts[0])) {
+    } else if (TComponent* own = FindOwn(parts[0])) {
       c = own;
       i = 1;
     } else if (TComponent* global = FindGlobalRoot(parts[0])) {
@@ -342,6 +377,20 @@ private:
     if (!c) return nullptr;
     for (; i < parts.size() && c; ++i) c = c->FindComponent(parts[i]);
     return c;
+  }
+
+  // FRoot->FindComponent through an index made once every component exists, so resolving
+  // the references costs linear time in their number.
+  TComponent* FindOwn(const String& name) const {
+    if (!FOwnIndexed) {
+      FOwnIndexed = true;
+      for (int i = 0; i < FRoot->ComponentCount(); ++i) {
+        TComponent* c = FRoot->Components(i);
+        if (!c->Name().empty()) FOwnIndex.emplace(NameKey(c->Name()), c);  // the first of a name wins
+      }
+    }
+    auto it = FOwnIndex.find(NameKey(name));
+    return it == FOwnIndex.end() ? nullptr : it->second;
   }
 
   void ResolveFixups() {
@@ -356,14 +405,19 @@ private:
     for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it) Free(*it);
     FRoot->CancelLoading();
     for (TComponent* c : FLoaded)
-      if (std::find(FCreated.begin(), FCreated.end(), c) == FCreated.end()) c->CancelLoading();
+      if (!FCreatedSet.contains(c)) c->CancelLoading();
   }
 
   TFormLexer FLex;
   TComponent* FRoot;
+  int FBlocks = 0;  // object blocks read
+  int FItems = 0;   // collection items read
   std::vector<TComponent*> FLoaded;
   std::vector<TComponent*> FCreated;
+  std::unordered_set<TComponent*> FCreatedSet;
   std::vector<Fixup> FFixups;
+  mutable std::unordered_map<String, TComponent*> FOwnIndex;
+  mutable bool FOwnIndexed = false;
 };
 
 // Keeps the registered roots and forgets each one when it is freed.
@@ -401,9 +455,12 @@ TGlobalRoots& GlobalRoots() {
 }
 }  // namespace
 
-void ReadComponentFromText(TComponent* Root, std::string_view text) {
+void ReadComponentFromText(TComponent* Root, std::string_view text, const String& source) {
   if (!Root) throw EReadError("no component to read into");
-  TFormReader reader(text, Root);
+  if (text.size() > kMaxFormTextSize)
+    throw EReadError((source.empty() ? String() : source + ": ") + "the description is larger than " +
+                     IntToStr(static_cast<int64_t>(kMaxFormTextSize >> 20)) + " MiB (the limit)");
+  TFormReader reader(text, Root, source);
   reader.Read();
 }
 

@@ -14,8 +14,18 @@
 
 namespace kalvora {
 
-// Reads `text` into Root. The description's root class must be Root's class.
-void ReadComponentFromText(TComponent* Root, std::string_view text);
+// What a description may hold. Reading refuses more with an EReadError naming the limit and
+// the place, before it builds anything more; see docs/limits.md.
+inline constexpr size_t kMaxFormTextSize = size_t{16} << 20;  // bytes of description text
+// Object blocks and collections inside each other, counted across descriptions read while
+// another is being read (a frame created by a form reads its own).
+inline constexpr int kMaxFormNesting = 256;
+inline constexpr int kMaxFormComponents = 4096;  // object blocks in one description
+inline constexpr int kMaxFormItems = 65536;      // collection items in one description
+
+// Reads `text` into Root. The description's root class must be Root's class. `source` names the
+// text in error messages ("form.txt: line 3, column 5: ..."); it may be empty.
+void ReadComponentFromText(TComponent* Root, std::string_view text, const String& source = {});
 // Writes Root, its published properties and its nested components.
 String WriteComponentToText(TComponent* Root);
 

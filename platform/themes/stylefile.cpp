@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <memory>
+#include <unordered_set>
 
 namespace kalvora {
 
@@ -12,7 +14,7 @@ namespace {
 // "\x8B" keeps the file from reading as text; "\r\n" and "\x1A\n" reveal line-end conversion.
 constexpr uint8_t kSignature[8] = {0x8B, 'K', 'V', 'S', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kHeaderSize = 24;  // signature, version u16, flags u16, sizes u32 x 2, crc u32
-constexpr uint32_t kMaxPayload = 64u << 20;
+constexpr uint32_t kMaxPayload = static_cast<uint32_t>(kMaxStyleFileSize);
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -27,7 +29,7 @@ uint32_t Get32(const uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
 
 class TPayloadReader {
 public:
-  TPayloadReader(const std::vector<uint8_t>& b, const String& source) : B(b), Source(source) {}
+  TPayloadReader(std::span<const uint8_t> b, const String& source) : B(b), Source(source) {}
   uint32_t U32() {
     Need(4);
     uint32_t v = Get32(&B[Pos]);
@@ -42,7 +44,7 @@ public:
   }
   std::vector<uint8_t> Bytes(uint32_t n) {
     Need(n);
-    std::vector<uint8_t> v(B.begin() + static_cast<ptrdiff_t>(Pos), B.begin() + static_cast<ptrdiff_t>(Pos + n));
+    std::vector<uint8_t> v(B.data() + Pos, B.data() + Pos + n);
     Pos += n;
     return v;
   }
@@ -52,7 +54,7 @@ private:
   void Need(size_t n) {
     if (B.size() - Pos < n) throw EStyleError(Source, 0, 0, "the style file is damaged (its contents end early)");
   }
-  const std::vector<uint8_t>& B;
+  std::span<const uint8_t> B;
   const String& Source;
   size_t Pos = 0;
 };
@@ -123,17 +125,26 @@ TStyleSource UnpackStyle(std::span<const uint8_t> bytes, const String& source) {
   if (packedSize > bytes.size() - kHeaderSize) fail("the style file is truncated");
   if (packedSize < bytes.size() - kHeaderSize) fail("the style file is damaged (bytes after its end)");
   if (payloadSize > kMaxPayload) fail("the style file is damaged (its contents would be larger than 64 MiB)");
+  // Deflate packs at most 1032 bytes into one: a size the compressed bytes cannot reach is
+  // refused before anything is reserved for it.
+  if (payloadSize > uint64_t{packedSize} * 1032 + 64) fail("the style file is damaged (its contents cannot unpack to the size it gives)");
 
-  std::vector<uint8_t> payload(payloadSize);
+  // Left uninitialised: only what unpacking writes is ever touched.
+  std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(payloadSize, 1));
   uLongf got = payloadSize;
-  int rc = uncompress(payload.data(), &got, bytes.data() + kHeaderSize, packedSize);
+  int rc = uncompress(buffer.get(), &got, bytes.data() + kHeaderSize, packedSize);
   if (rc != Z_OK || got != payloadSize) fail("the style file is damaged (its compressed contents do not unpack)");
+  std::span<const uint8_t> payload(buffer.get(), payloadSize);
   if (crc32(0, payload.data(), static_cast<uInt>(payload.size())) != crc) fail("the style file is damaged (checksum mismatch)");
 
   TPayloadReader r(payload, source);
   uint32_t count = r.U32();
-  if (count == 0 || count > 10000) fail("the style file is damaged (bad entry count)");
+  if (count == 0) fail("the style file is damaged (bad entry count)");
+  if (count > kMaxStyleEntries)
+    fail("the style file holds " + IntToStr(count) + " entries; a style holds its text and at most " +
+         IntToStr(kMaxStylePictures) + " pictures (the limit)");
   TStyleSource out;
+  std::unordered_set<String> names;
   for (uint32_t i = 0; i < count; ++i) {
     std::vector<uint8_t> name = r.Bytes(r.U16());
     std::vector<uint8_t> data = r.Bytes(r.U32());
@@ -143,8 +154,10 @@ TStyleSource UnpackStyle(std::span<const uint8_t> bytes, const String& source) {
       out.Text.assign(data.begin(), data.end());
     } else {
       if (n.empty()) fail("the style file is damaged (an unnamed file)");
-      if (n.front() == '/' || n.find("..") != String::npos || n.find('\\') != String::npos || !utf8::IsValid(n))
-        fail("the style file holds a file outside its folder: '" + n + "'");
+      String problem = StyleFileNameProblem(n);
+      if (problem == kOutsideStyleFolder) fail("the style file holds a file outside its folder: '" + PrintableName(n) + "'");
+      if (!problem.empty()) fail("the style file is damaged (the name of file " + IntToStr(i) + " " + problem + ": '" + PrintableName(n) + "')");
+      if (!names.insert(n).second) fail("the style file is damaged (it holds '" + n + "' twice)");
       out.Files.emplace_back(std::move(n), std::move(data));
     }
   }
@@ -169,14 +182,6 @@ TStyleData LoadStyleData(std::span<const uint8_t> bytes, const String& source, c
   return ParseStyle(text, source, files);
 }
 
-std::vector<uint8_t> ReadFileBytes(const String& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EReadError("cannot open '" + path + "'");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EReadError("cannot read '" + path + "'");
-  return bytes;
-}
-
 void WriteFileBytes(const String& path, std::span<const uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw EReadError("cannot create '" + path + "'");
@@ -186,13 +191,13 @@ void WriteFileBytes(const String& path, std::span<const uint8_t> bytes) {
 }
 
 TStyleSource ReadStyleSource(const String& path) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = ReadFileBytes(path, kMaxStyleFileSize);
   if (IsPackedStyle(bytes)) throw EStyleError(path, 0, 0, "this is a packed style, not a style text");
   TStyleSource source;
   source.Text.assign(bytes.begin(), bytes.end());
   String folder = Folder(path);
   auto reader = [&](const String& name) {
-    std::vector<uint8_t> file = ReadFileBytes(folder + name);
+    std::vector<uint8_t> file = ReadFileBytes(folder + name, kMaxStyleFileSize);
     for (const auto& f : source.Files)
       if (f.first == name) return file;
     source.Files.emplace_back(name, file);
@@ -203,9 +208,9 @@ TStyleSource ReadStyleSource(const String& path) {
 }
 
 TStyleData LoadStyleFile(const String& path) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = ReadFileBytes(path, kMaxStyleFileSize);
   String folder = Folder(path);
-  return LoadStyleData(bytes, path, [&](const String& name) { return ReadFileBytes(folder + name); });
+  return LoadStyleData(bytes, path, [&](const String& name) { return ReadFileBytes(folder + name, kMaxStyleFileSize); });
 }
 
 }  // namespace kalvora

@@ -7,12 +7,17 @@
 #include <span>
 #include <vector>
 
+#include "platform/graphics/graphic.h"
 #include "platform/themes/styleparser.h"
 
 namespace kalvora {
 
 // The container format version this program writes and the newest it reads.
 inline constexpr int kStylePackVersion = 1;
+// A style file (text or packed) and the contents of a packed one are at most this large.
+inline constexpr size_t kMaxStyleFileSize = size_t{64} << 20;
+// A packed style holds its text and at most one file for each picture.
+inline constexpr uint32_t kMaxStyleEntries = 1 + kMaxStylePictures;
 
 // A style's text and the files (pictures) it names, as the container holds them.
 struct TStyleSource {
@@ -34,8 +39,8 @@ TStyleSource UnpackStyle(std::span<const uint8_t> bytes, const String& sourceNam
 TStyleData LoadStyleData(std::span<const uint8_t> bytes, const String& sourceName,
                          const TStyleFileReader& files = {});
 
-// Files on disk: a text style and the pictures beside it, or a packed style.
-std::vector<uint8_t> ReadFileBytes(const String& path);
+// Files on disk: a text style and the pictures beside it, or a packed style. Files are read
+// with ReadFileBytes (platform/graphics/graphic.h), at most kMaxStyleFileSize each.
 void WriteFileBytes(const String& path, std::span<const uint8_t> bytes);
 // Reads a text style from disk with the pictures it names (relative to its folder), checking
 // the whole style; the result packs into a complete style file.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
+#include "platform/graphics/png.h"
 #include "platform/themes/colormath.h"
 #include "platform/themes/standardlook.h"
 #include "platform/themes/stylesyntax.h"
@@ -47,18 +49,23 @@ public:
 
   TStyleData Run() {
     if (!S.Name) Fail(S.Line, S.Column, "the style has no name: add a line such as name \"My style\"");
-    PaletteState.assign(S.Palette.size(), 0);
-    PaletteValue.resize(S.Palette.size());
-    SystemState.fill(0);
+    PaletteDefs.assign(S.Palette.size(), {});
+    for (size_t i = 0; i < S.Palette.size(); ++i) PaletteIndex.emplace(StyleNameKey(S.Palette[i].Key), i);
     System = DefaultSystemColors();
-    for (const TStyleEntry& e : S.System) SystemColor(e.Index);
+    for (const TStyleEntry& e : S.System) {
+      int reach = 0;
+      SystemColor(e.Index, nullptr, 0, reach);
+    }
 
     TStyleData d = MakeStandardStyle(System);
     d.Name = Trim(*S.Name);
     d.Author = S.Author.value_or("");
     d.Description = S.Description.value_or("");
     d.Version = S.StyleVersion.value_or("");
-    for (const TStyleEntry& e : S.Palette) PaletteColor(e);  // every entry is checked, used or not
+    for (size_t i = 0; i < S.Palette.size(); ++i) {  // every entry is checked, used or not
+      int reach = 0;
+      PaletteColor(i, nullptr, 0, reach);
+    }
 
     TStyleColorsGiven colorGiven{};
     TStyleFontsGiven fontGiven{};
@@ -74,7 +81,7 @@ public:
     Pictures = &d.Pictures;
     for (const TStyleEntry& e : S.Properties) {
       TApply apply = Compile(e);
-      for (int slot : e.Slots) apply(d.Looks[static_cast<size_t>(slot)]);
+      for (int slot : *e.Slots) apply(d.Looks[static_cast<size_t>(slot)]);
     }
     DeriveNamedColors(d, colorGiven, fontGiven);
     return d;
@@ -87,27 +94,53 @@ private:
   [[noreturn]] void Fail(const TStyleValue& v, const String& what) const { Fail(v.Line, v.Column, what); }
 
   // ---- colours ----
-  TColor SystemColor(int index) {
+  // Colours nest: functions take colours, palette and system colours are defined by other
+  // colours. Evaluation carries the level of the value at hand (`depth`, 0 for a property's
+  // value) and raises `reach` to the deepest level its definition goes to. A definition is
+  // evaluated once; it remembers how many levels lie below it, so a colour used again is
+  // checked against the limit without being evaluated again, and the limit holds whatever order
+  // the definitions come in.
+  struct TDefinition {
+    int State = 0;  // 0: not evaluated, 1: being evaluated, 2: done
+    TStyleRGBA Value{};
+    int Below = 0;  // levels its definition goes below it
+  };
+
+  [[noreturn]] void TooDeep(const TStyleValue& at) const {
+    Fail(at, "colours nest more than " + IntToStr(kMaxStyleColorDepth) +
+                 " deep here, through functions and palette or system colours (the limit)");
+  }
+
+  // The colour of a palette or system definition, used by `at` (null at the top) at `depth`.
+  TStyleRGBA Define(TDefinition& d, const TStyleEntry& e, bool opaque, const TStyleValue* at, int depth, int& reach) {
+    int level = depth + 1;
+    if (d.State == 1)
+      Fail(e.Line, e.Column, (opaque ? "'" : "palette colour '") + e.Key + "' is defined in terms of itself");
+    if (d.State == 0) {
+      if (level > kMaxStyleColorDepth) TooDeep(*at);
+      d.State = 1;
+      const TStyleValue& v = One(e);
+      int inner = level;
+      d.Value = Color(v, level, inner);
+      if (opaque && d.Value.A != 255) Fail(v, "'" + e.Key + "' must be an opaque colour");
+      d.Below = inner - level;
+      d.State = 2;
+    }
+    if (level + d.Below > kMaxStyleColorDepth) TooDeep(*at);
+    reach = std::max(reach, level + d.Below);
+    return d.Value;
+  }
+  TColor SystemColor(int index, const TStyleValue* at, int depth, int& reach) {
     auto i = static_cast<size_t>(index);
-    if (SystemState[i] == 2) return System.Colors[i];
     const TStyleEntry* entry = nullptr;
     for (const TStyleEntry& e : S.System)
       if (e.Index == index) entry = &e;
     if (!entry) return System.Colors[i];
-    if (SystemState[i] == 1) Fail(entry->Line, entry->Column, "'" + entry->Key + "' is defined in terms of itself");
-    SystemState[i] = 1;
-    System.Colors[i] = OpaqueOne(*entry);
-    SystemState[i] = 2;
+    System.Colors[i] = Define(SystemDefs[i], *entry, true, at, depth, reach).ToColor();
     return System.Colors[i];
   }
-  TStyleRGBA PaletteColor(const TStyleEntry& e) {
-    auto i = static_cast<size_t>(&e - S.Palette.data());
-    if (PaletteState[i] == 2) return PaletteValue[i];
-    if (PaletteState[i] == 1) Fail(e.Line, e.Column, "palette colour '" + e.Key + "' is defined in terms of itself");
-    PaletteState[i] = 1;
-    PaletteValue[i] = Color(One(e));
-    PaletteState[i] = 2;
-    return PaletteValue[i];
+  TStyleRGBA PaletteColor(size_t i, const TStyleValue* at, int depth, int& reach) {
+    return Define(PaletteDefs[i], S.Palette[i], false, at, depth, reach);
   }
   const TStyleValue& One(const TStyleEntry& e) const {
     if (e.Values.size() != 1) Fail(e.Values[1], "'" + e.Key + "' takes one value");
@@ -142,40 +175,53 @@ private:
   }
 
   TStyleRGBA Color(const TStyleValue& v) {
+    int reach = 0;
+    return Color(v, 0, reach);
+  }
+  TStyleRGBA Color(const TStyleValue& v, int depth, int& reach) {
+    reach = std::max(reach, depth);
     if (v.Kind == stColor) {
       const String& h = v.Text;
       if (h.size() == 3) return {Hex(h, 0, 1), Hex(h, 1, 1), Hex(h, 2, 1), 255};
       return {Hex(h, 0, 2), Hex(h, 2, 2), Hex(h, 4, 2), h.size() == 8 ? Hex(h, 6, 2) : uint8_t{255}};
     }
     if (v.Kind != stIdent) Fail(v, "expected a colour (#RRGGBB, a palette name, a colour name or a function)");
-    if (v.IsCall) return Function(v);
+    if (v.IsCall) return Function(v, depth, reach);
     if (v.Text == "none" || v.Text == "transparent") return kTransparent;
-    for (const TStyleEntry& e : S.Palette)
-      if (SameText(e.Key, v.Text)) return PaletteColor(e);
+    if (auto it = PaletteIndex.find(StyleNameKey(v.Text)); it != PaletteIndex.end())
+      return PaletteColor(it->second, &v, depth, reach);
     if (std::optional<TColor> c = IdentToColor(v.Text)) {
       if (*c == clNone || *c == clDefault) Fail(v, "'" + v.Text + "' is not a colour here");
-      if (IsSystemColor(*c)) return TStyleRGBA::Opaque(SystemColor(static_cast<int>(static_cast<uint32_t>(*c) & 0xFF)));
+      if (IsSystemColor(*c))
+        return TStyleRGBA::Opaque(SystemColor(static_cast<int>(static_cast<uint32_t>(*c) & 0xFF), &v, depth, reach));
       return TStyleRGBA::Opaque(*c);
     }
     Fail(v, "unknown colour '" + v.Text + "'");
   }
 
-  TStyleRGBA Function(const TStyleValue& v) {
+  // The colour of a function's argument, one level below the call.
+  TStyleRGBA ArgColor(const TStyleValue& call, size_t i, int depth, int& reach) {
+    const TStyleValue& a = Arg(call, i);
+    if (depth + 1 > kMaxStyleColorDepth) TooDeep(a);
+    return Color(a, depth + 1, reach);
+  }
+  TStyleRGBA Function(const TStyleValue& v, int depth, int& reach) {
     if (v.Text == "mix") {
       Arity(v, 2, 3, "mix(colour, colour[, percent of the second])");
       int p = v.Args.size() == 3 ? Number(Arg(v, 2), 0, 100, "a percentage") : 50;
-      return MixRGBA(Color(Arg(v, 0)), Color(Arg(v, 1)), p);
+      TStyleRGBA a = ArgColor(v, 0, depth, reach);
+      return MixRGBA(a, ArgColor(v, 1, depth, reach), p);
     }
     if (v.Text == "lighten" || v.Text == "darken") {
       Arity(v, 2, 2, "lighten(colour, percent) or darken(colour, percent)");
-      TStyleRGBA c = Color(Arg(v, 0));
+      TStyleRGBA c = ArgColor(v, 0, depth, reach);
       int p = Number(Arg(v, 1), 0, 100, "a percentage");
       TStyleRGBA to = v.Text == "lighten" ? TStyleRGBA{255, 255, 255, c.A} : TStyleRGBA{0, 0, 0, c.A};
       return MixRGBA(c, to, p);
     }
     if (v.Text == "alpha") {
       Arity(v, 2, 2, "alpha(colour, opacity 0 to 255)");
-      TStyleRGBA c = Color(Arg(v, 0));
+      TStyleRGBA c = ArgColor(v, 0, depth, reach);
       c.A = static_cast<uint8_t>(Number(Arg(v, 1), 0, 255, "an opacity"));
       return c;
     }
@@ -187,13 +233,16 @@ private:
     if (v.Kind == stIdent && !v.IsCall && v.Text == "none") return {};
     if (!v.IsCall || (v.Text != "vertical" && v.Text != "horizontal")) return TPaint::Solid(Color(v));
     if (v.Args.size() < 2) Fail(v, "a gradient needs at least two colours: " + v.Text + "(#FFFFFF, #E0E0E0)");
+    if (v.Args.size() > static_cast<size_t>(kMaxGradientStops))
+      Fail(v.Args[kMaxGradientStops][0], "a gradient has at most " + IntToStr(kMaxGradientStops) + " stops (the limit)");
     TPaint p;
     p.Kind = v.Text == "vertical" ? pkVertical : pkHorizontal;
     size_t positioned = 0;
     for (const TStyleValues& arg : v.Args) {
       if (arg.size() > 2) Fail(arg[2], "a gradient stop is a colour and an optional position");
       TGradientStop stop;
-      stop.Color = Color(arg[0]);
+      int reach = 0;
+      stop.Color = Color(arg[0], 1, reach);
       if (arg.size() == 2) {
         stop.Position = static_cast<float>(Number(arg[1], 0, 100, "a stop position")) / 100.f;
         ++positioned;
@@ -323,13 +372,23 @@ private:
 
   TStylePicture LoadPicture(const TStylePictureStmt& p) {
     if (!Files) Fail(p.Line, p.Column, "picture '" + p.Name + "' cannot be read: this style is read without its files");
-    if (p.File.front() == '/' || p.File.find("..") != String::npos || p.File.find('\\') != String::npos)
-      Fail(p.Line, p.Column, "picture file '" + p.File + "' must be a relative path inside the style's folder");
+    String problem = StyleFileNameProblem(p.File);
+    if (!problem.empty()) Fail(p.Line, p.Column, "picture file '" + PrintableName(p.File) + "' " + problem);
     std::vector<uint8_t> bytes;
     try {
       bytes = Files(p.File);
     } catch (const Exception& e) {
       Fail(p.Line, p.Column, "picture '" + p.Name + "': " + e.Message());
+    }
+    // The pictures of a style together stay within the limit, judged by their headers before
+    // anything is decoded.
+    TPngInfo info;
+    if (InspectPng(bytes.data(), bytes.size(), info).empty() && info.Width <= static_cast<uint32_t>(kMaxStylePictureSide) &&
+        info.Height <= static_cast<uint32_t>(kMaxStylePictureSide)) {
+      PicturePixels += int64_t{info.Width} * info.Height;
+      if (PicturePixels > kMaxStylePicturePixels)
+        Fail(p.Line, p.Column, "the style's pictures hold more than " + IntToStr(kMaxStylePicturePixels) +
+                                   " pixels together (the limit)");
     }
     try {
       return DecodeStylePicture(p.Name, bytes);
@@ -342,9 +401,10 @@ private:
   const String& Source;
   const TStyleFileReader& Files;
   TSystemColorTable System{};
-  std::array<int, COLOR_COUNT> SystemState{};
-  std::vector<int> PaletteState;
-  std::vector<TStyleRGBA> PaletteValue;
+  std::array<TDefinition, COLOR_COUNT> SystemDefs{};
+  std::vector<TDefinition> PaletteDefs;
+  std::unordered_map<String, size_t> PaletteIndex;  // StyleNameKey of each entry
+  int64_t PicturePixels = 0;                         // of the pictures loaded so far
   const std::vector<TStylePicture>* Pictures = nullptr;
 };
 
@@ -362,9 +422,14 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) 
 }  // namespace
 
 TStylePicture DecodeStylePicture(const String& name, const std::vector<uint8_t>& png) {
-  static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (png.size() < sizeof kSignature || std::memcmp(png.data(), kSignature, sizeof kSignature) != 0)
-    throw EReadError("not a PNG picture");
+  // The header first: its size decides whether anything is decoded at all.
+  TPngInfo info;
+  String why = InspectPng(png.data(), png.size(), info);
+  if (!IsPngData(png.data(), png.size())) throw EReadError("not a PNG picture");
+  if (!why.empty()) throw EReadError("the PNG picture is damaged or truncated (" + why + ")");
+  if (info.Width > static_cast<uint32_t>(kMaxStylePictureSide) || info.Height > static_cast<uint32_t>(kMaxStylePictureSide))
+    throw EReadError("the picture is " + IntToStr(info.Width) + " x " + IntToStr(info.Height) + " pixels; a style picture is at most " +
+                     IntToStr(kMaxStylePictureSide) + " x " + IntToStr(kMaxStylePictureSide) + " (the limit)");
   TPngReader reader{&png};
   cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
   if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
@@ -372,34 +437,71 @@ TStylePicture DecodeStylePicture(const String& name, const std::vector<uint8_t>&
     throw EReadError("the PNG picture is damaged or truncated");
   }
   int w = cairo_image_surface_get_width(decoded), h = cairo_image_surface_get_height(decoded);
-  if (w <= 0 || h <= 0 || w > 2048 || h > 2048) {
-    cairo_surface_destroy(decoded);
-    throw EReadError("a style picture must be from 1 x 1 to 2048 x 2048 pixels");
+  cairo_format_t format = cairo_image_surface_get_format(decoded);
+  cairo_surface_t* argb = decoded;
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
+    // Any other format is painted into premultiplied ARGB32.
+    argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_source_surface(cr, decoded, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(argb);
+    format = CAIRO_FORMAT_ARGB32;
   }
-  // Whatever format the PNG decoded to, paint it into premultiplied ARGB32.
-  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(argb);
-  cairo_set_source_surface(cr, decoded, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(argb);
   TStylePicture pic;
   pic.Name = name;
   pic.Width = w;
   pic.Height = h;
   pic.Pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  cairo_surface_flush(argb);
   const unsigned char* data = cairo_image_surface_get_data(argb);
   int stride = cairo_image_surface_get_stride(argb);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&pic.Pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], data + static_cast<ptrdiff_t>(y) * stride,
-                static_cast<size_t>(w) * 4);
-  cairo_surface_destroy(argb);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = &pic.Pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
+    std::memcpy(row, data + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(w) * 4);
+    if (format == CAIRO_FORMAT_RGB24)  // the same layout with an unused top byte: opaque
+      for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+  }
+  if (argb != decoded) cairo_surface_destroy(argb);
   cairo_surface_destroy(decoded);
   return pic;
 }
 
+String StyleFileNameProblem(std::string_view name) {
+  if (name.empty()) return "is empty";
+  if (name.size() > kMaxStyleFileName) return "is longer than " + IntToStr(static_cast<int64_t>(kMaxStyleFileName)) + " bytes";
+  if (!utf8::IsValid(name)) return "is not UTF-8";
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "holds a control character";
+  if (name.find('\\') != std::string_view::npos) return kOutsideStyleFolder;
+  for (const String& part : SplitString(name, '/'))
+    if (part.empty() || part == "." || part == "..") return kOutsideStyleFolder;
+  return String();
+}
+
+String PrintableName(std::string_view name) {
+  bool utf8 = utf8::IsValid(name);
+  String out;
+  for (char c : name) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || (b >= 0x80 && !utf8)) {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 TStyleData ParseStyle(std::string_view text, const String& source, const TStyleFileReader& files) {
+  if (text.size() > kMaxStyleTextSize)
+    throw EStyleError(source, 0, 0, "the style text is larger than " + IntToStr(static_cast<int64_t>(kMaxStyleTextSize >> 20)) +
+                                        " MiB (the limit)");
   TStyleLexer lexer(text, source);
   TStyleSyntax syntax = ReadStyleSyntax(lexer);
   return TEvaluator(syntax, source, files).Run();

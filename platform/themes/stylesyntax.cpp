@@ -1,10 +1,13 @@
 #include "platform/themes/stylesyntax.h"
 
 #include <deque>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/color.h"
 #include "platform/themes/elements.h"
 #include "platform/themes/styledata.h"
+#include "platform/themes/styleparser.h"
 
 namespace kalvora {
 
@@ -22,6 +25,23 @@ String JoinList(std::span<const char* const> items) {
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+
+// The slots of a block, each once, in the order first met.
+class TSlotSet {
+public:
+  TSlotSet() : FSeen(static_cast<size_t>(ElementCatalog::SlotCount()), false) {}
+  void Add(int slot) {
+    if (FSeen[static_cast<size_t>(slot)]) return;
+    FSeen[static_cast<size_t>(slot)] = true;
+    FSlots.push_back(slot);
+  }
+  std::shared_ptr<const std::vector<int>> Share() { return std::make_shared<const std::vector<int>>(std::move(FSlots)); }
+
+private:
+  std::vector<bool> FSeen;
+  std::vector<int> FSlots;
+};
 
 class TSyntaxReader {
 public:
@@ -120,7 +140,8 @@ private:
     EndStatement();
   }
 
-  TStyleValue Value() {
+  // A value; `depth` counts the function calls it is an argument of.
+  TStyleValue Value(int depth = 0) {
     TStyleToken t = Take();
     TStyleValue v;
     v.Kind = t.Kind;
@@ -129,6 +150,8 @@ private:
     v.Line = t.Line;
     v.Column = t.Column;
     if (t.Kind == stIdent && Peek().Is('(')) {
+      if (depth >= kMaxStyleColorDepth)
+        Fail(t, "colour functions nest more than " + IntToStr(kMaxStyleColorDepth) + " deep (the limit)");
       Take();
       v.IsCall = true;
       for (;;) {
@@ -137,7 +160,7 @@ private:
         while (!Peek().Is(',') && !Peek().Is(')')) {
           SkipNewLines();
           if (Peek().Kind == stEnd) Fail(Peek(), "missing ')' after the arguments of '" + v.Text + "'");
-          arg.push_back(Value());
+          arg.push_back(Value(depth + 1));
           SkipNewLines();
         }
         if (arg.empty()) Fail(Peek(), "an argument of '" + v.Text + "' is missing");
@@ -180,6 +203,10 @@ private:
   void Table(std::vector<TStyleEntry>& entries, const String& table) {
     SkipNewLines();
     Expect('{');
+    // Where each key was given first, by index or by name, so repeats are found in linear time
+    // (a table may be given in several blocks).
+    std::unordered_map<String, int> first;
+    for (const TStyleEntry& e : entries) first.emplace(e.Index >= 0 ? IntToStr(e.Index) : StyleNameKey(e.Key), e.Line);
     for (;;) {
       SkipBreaks();
       TStyleToken key = Take();
@@ -191,9 +218,8 @@ private:
       e.Index = TableIndex(table, key);
       e.Line = key.Line;
       e.Column = key.Column;
-      for (const TStyleEntry& other : entries)
-        if ((e.Index >= 0 ? other.Index == e.Index : SameText(other.Key, e.Key)))
-          Fail(key, "'" + key.Text + "' is given twice in '" + table + "' (first on line " + IntToStr(other.Line) + ")");
+      auto [at, isNew] = first.emplace(e.Index >= 0 ? IntToStr(e.Index) : StyleNameKey(e.Key), e.Line);
+      if (!isNew) Fail(key, "'" + key.Text + "' is given twice in '" + table + "' (first on line " + IntToStr(at->second) + ")");
       OptionalEquals();
       e.Values = Values(key);
       entries.push_back(std::move(e));
@@ -206,8 +232,9 @@ private:
     TStyleToken name = Take();
     if (name.Kind != stIdent || name.Text.find_first_of(".*") != String::npos)
       Fail(name, "expected the picture's name after 'picture'");
-    for (const TStylePictureStmt& p : S.Pictures)
-      if (SameText(p.Name, name.Text)) Fail(name, "picture '" + name.Text + "' is declared twice");
+    if (!PictureNames.insert(StyleNameKey(name.Text)).second) Fail(name, "picture '" + name.Text + "' is declared twice");
+    if (S.Pictures.size() >= static_cast<size_t>(kMaxStylePictures))
+      Fail(name, "a style declares at most " + IntToStr(kMaxStylePictures) + " pictures (the limit)");
     OptionalEquals();
     TStyleToken file = Take();
     if (file.Kind != stString || file.Text.empty()) Fail(file, "expected the picture's file name in double quotes");
@@ -216,20 +243,24 @@ private:
   }
 
   // `Element.Part` with wildcards in either name: every slot of every matching part.
-  void Select(const TStyleToken& t, std::vector<const TElementPartInfo*>& parts) {
+  // Adds each part once: `seen` holds those already in `parts`.
+  void Select(const TStyleToken& t, std::vector<const TElementPartInfo*>& parts,
+              std::unordered_set<const TElementPartInfo*>& seen) {
     size_t dot = t.Text.find('.');
     if (dot == String::npos || t.Text.find('.', dot + 1) != String::npos)
       Fail(t, "an element is written Element.Part, such as Button.PushButton: '" + t.Text + "'");
     String element = t.Text.substr(0, dot), part = t.Text.substr(dot + 1);
-    bool elementFound = false;
-    size_t before = parts.size();
+    bool elementFound = false, partFound = false;
     for (const TElementInfo& e : ElementCatalog::Elements()) {
       if (!WildcardMatch(element, e.Name)) continue;
       elementFound = true;
       for (const TElementPartInfo& p : e.Parts)
-        if (WildcardMatch(part, p.Name)) parts.push_back(&p);
+        if (WildcardMatch(part, p.Name)) {
+          partFound = true;
+          if (seen.insert(&p).second) parts.push_back(&p);
+        }
     }
-    if (parts.size() > before) return;
+    if (partFound) return;
     if (!elementFound) {
       std::vector<const char*> names;
       for (const TElementInfo& e : ElementCatalog::Elements()) names.push_back(e.Name);
@@ -247,17 +278,20 @@ private:
 
   void Element() {
     std::vector<const TElementPartInfo*> parts;
+    std::unordered_set<const TElementPartInfo*> seen;
+    std::unordered_set<String> selectors;  // a selector given again adds nothing
     for (;;) {
       TStyleToken t = Take();
       if (t.Kind != stIdent) Fail(t, "expected an element such as Button.PushButton, found " + Describe(t));
-      Select(t, parts);
+      if (selectors.insert(StyleNameKey(t.Text)).second) Select(t, parts, seen);
       if (!Peek().Is(',')) break;
       Take();
       SkipNewLines();
     }
-    std::vector<int> all;
+    TSlotSet allSlots;
     for (const TElementPartInfo* p : parts)
-      for (size_t i = 0; i < p->States.size(); ++i) all.push_back(p->FirstSlot + static_cast<int>(i));
+      for (size_t i = 0; i < p->States.size(); ++i) allSlots.Add(p->FirstSlot + static_cast<int>(i));
+    std::shared_ptr<const std::vector<int>> all = allSlots.Share();
     SkipNewLines();
     Expect('{');
     for (;;) {
@@ -281,13 +315,13 @@ private:
   }
 
   void StateBlock(TStyleToken first, const std::vector<const TElementPartInfo*>& parts) {
-    std::vector<int> slots;
+    TSlotSet slotSet;
     for (;;) {
       bool matched = false;
       for (const TElementPartInfo* p : parts)
         for (size_t i = 0; i < p->States.size(); ++i)
           if (WildcardMatch(first.Text, p->States[i])) {
-            slots.push_back(p->FirstSlot + static_cast<int>(i));
+            slotSet.Add(p->FirstSlot + static_cast<int>(i));
             matched = true;
           }
       if (!matched) {
@@ -308,6 +342,7 @@ private:
       first = Take();
       if (first.Kind != stIdent) Fail(first, "expected a state name, found " + Describe(first));
     }
+    std::shared_ptr<const std::vector<int>> slots = slotSet.Share();
     Expect('{');
     for (;;) {
       SkipBreaks();
@@ -322,7 +357,7 @@ private:
     EndStatement();
   }
 
-  void Property(const TStyleToken& name, const std::vector<int>& slots) {
+  void Property(const TStyleToken& name, const std::shared_ptr<const std::vector<int>>& slots) {
     if (!IsStyleProperty(name.Text))
       Fail(name, "unknown property '" + name.Text + "' (properties: " + JoinList(kProperties) + ")");
     OptionalEquals();
@@ -339,8 +374,15 @@ private:
   TStyleLexer& L;
   std::deque<TStyleToken> Buffer;
   TStyleSyntax S;
+  std::unordered_set<String> PictureNames;  // NameKey of each declared picture
 };
 }  // namespace
+
+String StyleNameKey(std::string_view name) {
+  String k(name);
+  for (char& c : k) c = Lower(c);
+  return k;
+}
 
 bool IsStyleProperty(const String& name) {
   for (const char* p : kProperties)

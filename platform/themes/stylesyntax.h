@@ -2,6 +2,7 @@
 // The syntax tree of a style text (docs/styles.md), as the first reading pass leaves it: every
 // statement with its place, element selectors already resolved to catalogue slots, property
 // values still unevaluated (colours may name palette entries defined further down).
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct TStyleEntry {
   int Index = -1;  // system colour index, TStyleColor or TStyleFont value
   TStyleValues Values;
   int Line = 0, Column = 0;
-  std::vector<int> Slots;  // properties: the element states they apply to
+  // Properties: the element states they apply to, each once; shared by the properties of a block.
+  std::shared_ptr<const std::vector<int>> Slots;
 };
 
 struct TStylePictureStmt {
@@ -46,6 +48,8 @@ TStyleSyntax ReadStyleSyntax(TStyleLexer& lexer);
 
 // The element property names the format knows.
 bool IsStyleProperty(const String& name);
+// The key a name of a style (an ASCII identifier, matched ignoring case) is found by.
+String StyleNameKey(std::string_view name);
 // Case-insensitive match with '*' standing for any run of characters.
 bool WildcardMatch(std::string_view pattern, std::string_view text);
 

@@ -172,17 +172,20 @@ bool SetWindowPosInternal(TWnd* w, HWND insertAfter, int x, int y, int cx, int c
     x = w->Rect.Left;
     y = w->Rect.Top;
   }
-  cx = std::max(cx, 0);
-  cy = std::max(cy, 0);
+  // Positions and sizes stay within kMaxCoord, so edges and nested offsets never overflow.
+  x = ClampCoord(x);
+  y = ClampCoord(y);
+  cx = ClampExtent(cx);
+  cy = ClampExtent(cy);
   WINDOWPOS wp{w->Handle, insertAfter, x, y, cx, cy, flags};
   if (!(flags & SWP_NOSENDCHANGING)) {
     Dispatch(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!ref.Alive()) return false;
     flags = wp.flags;
-    x = wp.x;
-    y = wp.y;
-    cx = std::max(wp.cx, 0);
-    cy = std::max(wp.cy, 0);
+    x = ClampCoord(wp.x);
+    y = ClampCoord(wp.y);
+    cx = ClampExtent(wp.cx);
+    cy = ClampExtent(wp.cy);
     insertAfter = wp.hwndInsertAfter;
   }
   TRect oldRect = w->Rect;

@@ -229,6 +229,11 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (width == CW_USEDEFAULT) width = height = 0;
   }
   if (height == CW_USEDEFAULT) height = 0;
+  // Positions and sizes stay within kMaxCoord, so edges and nested offsets never overflow.
+  x = ClampCoord(x);
+  y = ClampCoord(y);
+  width = ClampExtent(width);
+  height = ClampExtent(height);
   w->Rect = Bounds(x, y, width, height);
   w->NormalRect = w->Rect;
   w->Client = TRect(0, 0, width, height);

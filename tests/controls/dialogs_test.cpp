@@ -18,7 +18,7 @@ TCustomForm* Dialog() { return Screen->ActiveForm(); }
 void SaveShot(TCustomForm* f, const char* name) {
   Application->ProcessMessages();
   TSurface s;
-  if (Headless::CaptureWindow(f->Handle(), &s)) Headless::SavePNG(s, (std::filesystem::temp_directory_path() / name).string());
+  if (Headless::CaptureWindow(f->Handle(), &s)) Headless::SavePNG(s, (std::filesystem::path(KV_TEST_OUTPUT_DIR) / name).string());
 }
 }  // namespace
 

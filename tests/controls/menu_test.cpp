@@ -257,7 +257,7 @@ TEST_F(MenuTest, TheOpenMenuIsDrawnWithItsHotRow) {
     ASSERT_TRUE(Headless::CaptureWindow(wins[0], shot.get()));
     TSurface screen;
     Headless::CaptureScreen(&screen);
-    Headless::SavePNG(screen, (std::filesystem::temp_directory_path() / "controls_menu.png").string());
+    Headless::SavePNG(screen, (std::filesystem::path(KV_TEST_OUTPUT_DIR) / "controls_menu.png").string());
     Headless::KeyPress(VK_ESCAPE);
   });
   menu->Popup(150, 150);

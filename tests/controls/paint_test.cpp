@@ -89,7 +89,7 @@ TEST_F(ControlsTest, FormWithWindowedAndWindowlessChildrenPaintsToPNG) {
   for (int x = 10; x < 110; ++x)
     for (int y = 60; y < 77; ++y) text |= s->Row(y)[x] != Px(clBtnFace);
   EXPECT_TRUE(text) << "the label drew its caption";
-  auto path = std::filesystem::temp_directory_path() / "controls_form_paint.png";
+  auto path = std::filesystem::path(KV_TEST_OUTPUT_DIR) / "controls_form_paint.png";
   TSurface whole;
   ASSERT_TRUE(Headless::CaptureWindow(f->Handle(), &whole));
   ASSERT_TRUE(Headless::SavePNG(whole, path.string()));

@@ -1,8 +1,12 @@
 // TBitmap formats, PNG reading and writing, TPicture.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
+#include "fuzz/pngparts.h"
 #include "pixels.h"
 #include "platform/graphics/picture.h"
 
@@ -158,6 +162,77 @@ TEST(PngTest, CorruptOrTruncatedDataRaisesAndLeavesThePictureAlone) {
   EXPECT_THROW(pic.LoadFromFile(testing::TempDir() + "/no-such-file.png"), EReadError);
   TBitmap empty;
   EXPECT_THROW(empty.SaveToMemory(), EInvalidGraphicOperation);
+}
+
+// A header that claims more than the file holds, or more than the decoder takes, is refused
+// before any pixel is decoded or any memory reserved for the pixels.
+TEST(PngTest, SizesAreJudgedFromTheHeaderBeforeDecoding) {
+  using fuzz::PngFromParts;
+  using fuzz::ZeroRows;
+  std::vector<uint8_t> noHeader = PngFromParts(1, 1, ZeroRows(1, 1));
+  noHeader.erase(noHeader.begin() + 8, noHeader.begin() + 8 + 25);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> png;
+    const char* says;
+  } cases[] = {
+      {"16384 x 16384 claimed over 18 bytes of data", PngFromParts(16384, 16384, ZeroRows(10, 1)),
+       "Invalid PNG image: the image data (18 bytes) is too short for 16384 x 16384 pixels"},
+      {"40000 x 1, all its data there", PngFromParts(40000, 1, ZeroRows(40000, 1)),
+       "Invalid PNG image: 40000 x 1 pixels is larger than the limit of 32768 x 32768 and 268435456 pixels"},
+      {"20000 x 20000, all its data there", PngFromParts(20000, 20000, ZeroRows(20000, 20000)),
+       "20000 x 20000 pixels is larger than the limit"},
+      {"a width of 0", PngFromParts(0, 5, ZeroRows(1, 5)), "the header gives a size of 0 x 5"},
+      {"colour type 5", PngFromParts(2, 2, ZeroRows(2, 2), 8, 5), "unknown colour type 5"},
+      {"bit depth 7", PngFromParts(2, 2, ZeroRows(2, 2), 7, 6), "bit depth 7"},
+      {"no header chunk", noHeader, "the header is missing or damaged"},
+  };
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  TPngImage png;
+  std::vector<uint8_t> good = PngFromParts(3, 2, ZeroRows(3, 2));
+  png.LoadFromMemory(good.data(), good.size());
+  for (const Case& c : cases) {
+    try {
+      png.LoadFromMemory(c.png.data(), c.png.size());
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+    }
+    EXPECT_EQ(png.Width(), 3) << c.what << ": the picture stays as it was";
+    EXPECT_THROW(DecodePng(c.png.data(), c.png.size()), EInvalidGraphic) << c.what;
+  }
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+}
+
+TEST(PngTest, AFileLargerThanAnyPictureIsRefusedBeforeItIsRead) {
+  std::string path = testing::TempDir() + "kv_huge.png";
+  std::ofstream(path, std::ios::binary).close();
+  std::filesystem::resize_file(std::filesystem::path(path), kMaxPngFileSize + 1);  // sparse: no disk used
+  TPicture pic;
+  try {
+    pic.LoadFromFile(path);
+    ADD_FAILURE() << "accepted";
+  } catch (const EReadError& e) {
+    EXPECT_NE(std::string(e.what()).find("is larger than 1342177280 bytes (the limit)"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(pic.Graphic(), nullptr);
+  std::filesystem::remove(path);
+}
+
+TEST(PngTest, AWholePictureOfAnySizeWithinTheLimitsDecodes) {
+  std::vector<uint8_t> data = fuzz::PngFromParts(4097, 3, fuzz::ZeroRows(4097, 3));
+  TDecodedPng png = DecodePng(data.data(), data.size());
+  EXPECT_EQ(png.Pixels->Width(), 4097);
+  EXPECT_EQ(png.Pixels->Height(), 3);
+  EXPECT_TRUE(png.HasAlpha);
+  EXPECT_EQ(png.Pixels->Row(2)[4096], 0u);
+  TPngInfo info;
+  EXPECT_EQ(InspectPng(data.data(), data.size(), info), "");
+  EXPECT_EQ(info.Width, 4097u);
+  EXPECT_EQ(info.DataBytes, fuzz::ZeroRows(4097, 3).size());
 }
 
 TEST(PictureTest, BitmapReplacesOtherGraphicsAndAssignCopies) {

@@ -16,6 +16,11 @@ for lib in "$@"; do
     /^CSWTCH\.[0-9]+$/ { next }                # tables the compiler makes for switch statements
     /^(GCC_except_table[0-9]+|__clang_call_terminate|\.L.*)$/ { next }  # exception tables, helpers
     /^_GLOBAL__sub_I_/ { next }                # static initialisers of a source file
+    # What the sanitizers add: module constructors and destructors, one-definition indicators.
+    /^_sub_[ID]_[0-9]+_[0-9]+$/ { next }
+    /^__odr_asan\./ { next }
+    /^C\.[0-9]+\.[0-9]+$/ { next }             # constants the compiler makes
+    /^_ZL[0-9]+__gthread_/ { next }           # thread helpers of the C++ run time (gthr-default.h)
     # The compiler run time linked in for the processor-feature checks.
     /^(__cpu_model|__cpu_features2|__cpu_indicator_init)$/ { next }
     /^(set_cpu_feature|has_cpu_feature|get_available_features)(\.|$)/ { next }

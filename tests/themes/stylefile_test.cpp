@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "fuzz/pngparts.h"
 #include "platform/themes/stylefile.h"
 #include "support.h"
 
@@ -135,4 +136,55 @@ TEST(StyleFile, PicturesMustDecodeAndFitTheirMargins) {
   wide.Text = "kvstyle 1\nname \"P\"\npicture face \"art/face.png\"\n"
               "element Button.PushButton { picture face 6 3 7 3 }\n";
   EXPECT_NE(RefusalOf(PackStyle(wide)).find("do not fit picture 'face' of 12 x 10"), String::npos);
+}
+
+// What a packed style may hold, refused with its reason before anything is decoded.
+TEST(StyleFile, PackedStylesWithinLimits) {
+  auto withFile = [](const String& name, std::vector<uint8_t> png) {
+    TStyleSource s;
+    s.Text = "kvstyle 1\nname \"P\"\npicture p \"p.png\"\n";
+    s.Files.emplace_back(name, std::move(png));
+    return PackStyle(s);
+  };
+  struct TCase {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    const char* Says;
+  };
+  TStyleSource twice = PicturedSource();
+  twice.Files.push_back(twice.Files[0]);
+  TStyleSource crowded;
+  crowded.Text = "kvstyle 1\nname \"P\"\n";
+  for (int i = 0; i < 65; ++i) crowded.Files.emplace_back("p" + IntToStr(i) + ".png", MakeTestPng(1, 1));
+  TStyleSource four;
+  four.Text = "kvstyle 1\nname \"P\"\n";
+  for (int i = 0; i < 3; ++i) {
+    four.Text += "picture p" + IntToStr(i) + " \"p" + IntToStr(i) + ".png\"\n";
+    four.Files.emplace_back("p" + IntToStr(i) + ".png", fuzz::PngFromParts(2048, 2048, fuzz::ZeroRows(2048, 2048)));
+  }
+  std::vector<uint8_t> claims = PackStyle(PicturedSource());
+  claims[12] = 0xFF;  // the contents' size, far more than the compressed bytes can hold
+  claims[13] = 0xFF;
+  claims[14] = 0xFF;
+  claims[15] = 0x03;
+  const TCase cases[] = {
+      {"a NUL in a file name", withFile(String("p\0.png", 6), MakeTestPng(1, 1)),
+       "the name of file 1 holds a control character: 'p\\x00.png'"},
+      {"an escape in a file name", withFile("p\x1B.png", MakeTestPng(1, 1)), "holds a control character: 'p\\x1B.png'"},
+      {"a file name that is not UTF-8", withFile("p\xFF.png", MakeTestPng(1, 1)), "is not UTF-8: 'p\\xFF.png'"},
+      {"an empty part of a path", withFile("art//p.png", MakeTestPng(1, 1)), "outside its folder: 'art//p.png'"},
+      {"a file given twice", PackStyle(twice), "it holds 'art/face.png' twice"},
+      {"66 entries", PackStyle(crowded), "holds 66 entries; a style holds its text and at most 64 pictures (the limit)"},
+      {"a picture of 20000 x 20000", withFile("p.png", fuzz::PngFromParts(20000, 20000, fuzz::ZeroRows(20000, 20000))),
+       "damaged.kvs:3:9: picture 'p' (p.png): the picture is 20000 x 20000 pixels; a style picture is at most 2048 x 2048 (the limit)"},
+      {"a picture claiming 2048 x 2048 over a few bytes", withFile("p.png", fuzz::PngFromParts(2048, 2048, fuzz::ZeroRows(4, 1))),
+       "damaged or truncated (the image data"},
+      {"three pictures of 2048 x 2048", PackStyle(four),
+       "damaged.kvs:5:9: the style's pictures hold more than 8388608 pixels together (the limit)"},
+      {"contents larger than their compressed bytes can hold", claims, "its contents cannot unpack to the size it gives"},
+  };
+  for (const TCase& c : cases) {
+    String message = RefusalOf(c.Bytes);
+    EXPECT_NE(message.find(c.Says), String::npos) << c.What << ": " << message;
+  }
 }

@@ -193,3 +193,93 @@ TEST(StyleParser, WildcardsMatchRunsOfCharacters) {
                          {"a*b*c", "aXbYc", true}, {"a*b*c", "aXbY", false}, {"Normal", "normal", true}};
   for (const TCase& c : cases) EXPECT_EQ(WildcardMatch(c.Pattern, c.Text), c.Match) << c.Pattern << " " << c.Text;
 }
+
+namespace {
+String Repeat(const String& s, int n) {
+  String out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+// A palette of `n` entries, each defined by the next (or the previous) one.
+String Chain(int n, bool backwards) {
+  String s = "kvstyle 1\nname \"X\"\npalette {\n";
+  for (int i = 0; i < n; ++i) {
+    bool last = backwards ? i == 0 : i == n - 1;
+    s += "  c" + IntToStr(i) + " " + (last ? String("#123") : "c" + IntToStr(backwards ? i - 1 : i + 1)) + "\n";
+  }
+  return s + "}\nelement Edit.* { fill c0 }\n";
+}
+}  // namespace
+
+// What a style may hold: more is refused at its place with the limit, whatever the order of
+// the definitions, and without first going deeper than the limit.
+TEST(StyleParser, LimitsAreRefusedAtTheirPlace) {
+  const String deep = "colours nest more than 64 deep here, through functions and palette or system colours (the limit)";
+  struct TCase {
+    const char* What;
+    String Text;
+    int Line, Column;
+    String Says;
+  };
+  const TCase cases[] = {
+      {"65 functions in each other", "kvstyle 1\nname \"X\"\nelement Edit.* { fill " + Repeat("darken(", 65) + "#fff" + Repeat(", 1)", 65) + " }\n",
+       3, 471, "colour functions nest more than 64 deep (the limit)"},
+      {"10000 functions in each other", "kvstyle 1\nname \"X\"\npalette { a " + Repeat("mix(#000, ", 10000) + "#fff" + Repeat(")", 10000) + " }\n",
+       3, 653, "colour functions nest more than 64 deep (the limit)"},
+      {"64 palette entries in a chain, used by a property", Chain(64, false), 3, 1, ""},
+      {"a chain of 65 entries, each defined by the next", Chain(65, false), 67, 7, deep},
+      {"a chain of 65 entries, each defined by the one before", Chain(65, true), 68, 7, deep},
+      {"a chain of 20000 entries", Chain(20000, false), 67, 7, deep},
+      {"functions in palette entries", "kvstyle 1\nname \"X\"\npalette {\n  a " + Repeat("alpha(", 40) + "b" + Repeat(", 9)", 40) +
+       "\n  b " + Repeat("alpha(", 30) + "#fff" + Repeat(", 9)", 30) + "\n}\n", 5, 143, deep},
+      {"a system colour through palette entries", "kvstyle 1\nname \"X\"\nsystem { clBtnFace a }\npalette {\n  a " +
+       Repeat("lighten(", 63) + "clWindow" + Repeat(", 1)", 63) + "\n}\nsystem { clWindow #fff }\n", 5, 509, deep},
+      {"33 gradient stops", "kvstyle 1\nname \"X\"\nelement Edit.* { fill vertical(" + Repeat("#fff, ", 32) + "#000) }\n",
+       3, 224, "a gradient has at most 32 stops (the limit)"},
+      {"65 pictures", "kvstyle 1\nname \"X\"\n" + [] {
+         String s;
+         for (int i = 0; i < 65; ++i) s += "picture p" + IntToStr(i) + " \"p.png\"\n";
+         return s;
+       }(), 67, 9, "a style declares at most 64 pictures (the limit)"},
+      {"a picture file naming a control character", "kvstyle 1\nname \"X\"\npicture p \"a\tb.png\"\n", 3, 9,
+       "picture file 'a\\x09b.png' holds a control character"},
+      {"a picture file outside the folder", "kvstyle 1\nname \"X\"\npicture p \"art/./p.png\"\n", 3, 9,
+       "picture file 'art/./p.png' must be a relative path inside the style's folder"},
+  };
+  for (const TCase& c : cases) {
+    try {
+      TStyleData d = ParseStyle(c.Text, "limits.kvstyle", [](const String&) { return std::vector<uint8_t>(); });
+      EXPECT_EQ(c.Says, "") << c.What << ": accepted";
+    } catch (const EStyleError& e) {
+      EXPECT_NE(e.Message().find(c.Says), String::npos) << c.What << ": " << e.Message();
+      EXPECT_FALSE(c.Says.empty()) << c.What << ": " << e.Message();
+      EXPECT_EQ(e.Line(), c.Line) << c.What << ": " << e.Message();
+      EXPECT_EQ(e.Column(), c.Column) << c.What << ": " << e.Message();
+    }
+  }
+  String big = "kvstyle 1\nname \"X\"\n//" + String(1 << 20, 'x') + "\n";
+  try {
+    ParseStyle(big, "big.kvstyle");
+    ADD_FAILURE() << "a style text over 1 MiB accepted";
+  } catch (const EStyleError& e) {
+    EXPECT_EQ(e.Message(), "big.kvstyle: the style text is larger than 1 MiB (the limit)");
+  }
+}
+
+// Tables, repeated selectors and states cost linear time: 20000 entries and 5000 selectors of
+// the same parts read at once, and each state is set once.
+TEST(StyleParser, LargeStylesReadInLinearTime) {
+  String s = "kvstyle 1\nname \"X\"\npalette {\n";
+  for (int i = 0; i < 20000; ++i) s += "  p" + IntToStr(i) + " #" + (i % 2 ? "fff" : "000") + "\n";
+  s += "  P19999 #123\n}\n";
+  try {
+    ParseStyle(s, "big.kvstyle");
+    ADD_FAILURE() << "a repeated palette name accepted";
+  } catch (const EStyleError& e) {
+    EXPECT_EQ(e.Message(), "big.kvstyle:20004:3: 'P19999' is given twice in 'palette' (first on line 20003)");
+  }
+  String many = "kvstyle 1\nname \"X\"\nelement " + Repeat("*.*, Button.*, ", 5000) + "Edit.* {\n  " +
+                Repeat("Normal, Hot, ", 2000) + "Disabled { fill #abc }\n}\n";
+  TStyleData d = ParseStyle(many, "many.kvstyle");
+  EXPECT_EQ(LookOf(d, tbPushButtonHot).Fill, TPaint::Solid(Rgba(0xAA, 0xBB, 0xCC)));
+}

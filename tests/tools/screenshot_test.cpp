@@ -27,6 +27,9 @@ Result RunTool(const std::string& args) {
   return r;
 }
 
+// A file in this test program's output folder.
+std::string Out(const std::string& name) { return (fs::path(KV_TEST_OUTPUT_DIR) / name).string(); }
+
 // Width and height of a PNG file, or (0, 0).
 std::pair<int, int> PngSize(const fs::path& file) {
   png_image img{};
@@ -43,7 +46,7 @@ TEST(Screenshot, ListsAndRendersRegisteredFormsAndDescriptions) {
   EXPECT_EQ(list.Code, 0);
   EXPECT_NE(list.Out.find("TControlsSampleForm\n"), std::string::npos) << list.Out;
   EXPECT_NE(list.Out.find("TLayoutSampleForm\n"), std::string::npos);
-  fs::path dir = fs::temp_directory_path() / "kv_screenshot_test";
+  fs::path dir = fs::path(KV_TEST_OUTPUT_DIR) / "screenshot";
   fs::create_directories(dir);
   Result byName = RunTool("--form TLayoutSampleForm --out " + (dir / "layout.png").string() + " --width 300 --height 200");
   EXPECT_EQ(byName.Code, 0) << byName.Out;
@@ -81,7 +84,7 @@ TEST(Screenshot, RendersTheDemonstrationAndLibraryControls) {
 
 TEST(Screenshot, RefusesBadArgumentsAndNamesTheProblem) {
   struct Case {
-    const char* args;
+    std::string args;
     int code;
     const char* message;
   } cases[] = {
@@ -93,14 +96,47 @@ TEST(Screenshot, RefusesBadArgumentsAndNamesTheProblem) {
       {"--page 1 --out x.png --look purple", 2, "--look needs one of the looks below"},
       {"--form TLayoutSampleForm --out x.png --width 0", 2, "--width needs a size"},
       {"--frobnicate", 2, "unknown argument '--frobnicate'"},
-      {"--form TNoSuchForm --out /tmp/x.png", 1, "there is no class TNoSuchForm"},
-      {"--form TPanel --out /tmp/x.png", 1, "TPanel is not a form class"},
-      {"--dfm /nonexistent/form.txt --out /tmp/x.png", 1, "cannot read /nonexistent/form.txt"},
+      {"--form TNoSuchForm --out " + Out("x.png"), 1, "there is no class TNoSuchForm"},
+      {"--form TPanel --out " + Out("x.png"), 1, "TPanel is not a form class"},
+      {"--dfm /nonexistent/form.txt --out " + Out("x.png"), 1, "cannot read /nonexistent/form.txt"},
       {"--form TLayoutSampleForm --out /nonexistent/dir/x.png", 1, "cannot write"},
   };
   for (const Case& c : cases) {
     Result r = RunTool(c.args);
     EXPECT_EQ(r.Code, c.code) << c.args << "\n" << r.Out;
     EXPECT_NE(r.Out.find(c.message), std::string::npos) << c.args << "\n" << r.Out;
+  }
+}
+
+// Descriptions that are too large in some way are refused with the file, the place and the
+// limit, and no picture is written.
+TEST(Screenshot, RefusesOversizedDescriptionsNamingFileAndPlace) {
+  fs::path dir = fs::path(KV_TEST_OUTPUT_DIR) / "screenshot";
+  fs::create_directories(dir);
+  std::string deep = "object F: TForm\n";
+  for (int i = 0; i < 300; ++i) deep += "object P" + std::to_string(i) + ": TPanel\n";
+  for (int i = 0; i <= 300; ++i) deep += "end\n";
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"wide.txt", "object F: TForm\n  ClientWidth = 2147483647\nend\n",
+       "wide.txt: line 2, column 3: Value 2147483647 is out of range for property 'ClientWidth' (0..1048576)"},
+      {"panel.txt", "object F: TForm\n  object P: TPanel\n    Width = 2147483647\n  end\nend\n",
+       "panel.txt: line 3, column 5: Value 2147483647 is out of range for property 'Width' (0..1048576)"},
+      {"left.txt", "object F: TForm\n  Left = -$8000000000000000\nend\n",
+       "left.txt: line 2, column 3: Value -9223372036854775808 is out of range for property 'Left'"},
+      {"deep.txt", deep, "deep.txt: line 257, column 1: components and collections nest more than 256 deep (the limit)"},
+      {"big.txt", "object F: TForm\n  ClientWidth = 20000\n  ClientHeight = 2000\nend\n",
+       "a screenshot is at most 10000 x 10000"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / c.file) << c.text;
+    fs::remove(dir / "refused.png");
+    Result r = RunTool("--dfm " + (dir / c.file).string() + " --out " + (dir / "refused.png").string());
+    EXPECT_EQ(r.Code, 1) << c.file << "\n" << r.Out;
+    EXPECT_NE(r.Out.find(c.message), std::string::npos) << c.file << "\n" << r.Out;
+    EXPECT_FALSE(fs::exists(dir / "refused.png")) << c.file;
   }
 }

@@ -49,7 +49,8 @@ String ParseArguments(const std::vector<String>& Args, TOptions& Options) {
       if (!value(Options.Look) || !FindLook(Options.Look)) return "--look needs one of the looks below";
     } else if (a == "--width" || a == "--height") {
       int n = 0;
-      if (!value(v) || !TryStrToInt(v, n) || n <= 0 || n > 10000) return a + " needs a size from 1 to 10000";
+      if (!value(v) || !TryStrToInt(v, n) || n <= 0 || n > kMaxShotSide)
+        return a + " needs a size from 1 to " + IntToStr(kMaxShotSide);
       (a == "--width" ? Options.Width : Options.Height) = n;
     } else {
       return "unknown argument '" + a + "'";
@@ -146,6 +147,12 @@ void Render(const TOptions& Options) {
   if (!Options.DfmFile.empty()) {
     std::ifstream f(Options.DfmFile, std::ios::binary);
     if (!f) throw EReadError("cannot read " + Options.DfmFile);
+    // Refuse an oversized file before reading it (the reader refuses the text anyway).
+    f.seekg(0, std::ios::end);
+    if (f.tellg() > static_cast<std::streamoff>(kMaxFormTextSize))
+      throw EReadError(Options.DfmFile + ": the description is larger than " +
+                       IntToStr(static_cast<int64_t>(kMaxFormTextSize >> 20)) + " MiB (the limit)");
+    f.seekg(0);
     std::ostringstream s;
     s << f.rdbuf();
     description = s.str();
@@ -157,9 +164,14 @@ void Render(const TOptions& Options) {
   }
   auto* form = static_cast<TCustomForm*>(cls->Factory()(Application));
   try {
-    if (!description.empty()) ReadComponentFromText(form, description);
+    if (!description.empty()) ReadComponentFromText(form, description, Options.DfmFile);
     if (Options.Width > 0) form->SetClientWidth(Options.Width);
     if (Options.Height > 0) form->SetClientHeight(Options.Height);
+    // The whole window is drawn into memory: keep it to what --width and --height allow.
+    if (form->Width() > kMaxShotSide || form->Height() > kMaxShotSide)
+      throw EInvalidArgument("the form is " + IntToStr(form->Width()) + " x " + IntToStr(form->Height()) +
+                             " pixels; a screenshot is at most " + IntToStr(kMaxShotSide) + " x " +
+                             IntToStr(kMaxShotSide));
     form->SetPosition(poDesigned);
     form->SetBounds(20, 20, form->Width(), form->Height());
     form->Show();

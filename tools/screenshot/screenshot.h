@@ -8,6 +8,9 @@
 namespace kalvora {
 
 namespace screenshot {
+// The largest window a screenshot takes, in either direction.
+inline constexpr int kMaxShotSide = 10000;
+
 struct TOptions {
   String FormClass;   // --form
   String DfmFile;     // --dfm

@@ -66,7 +66,7 @@ int Pack(const String& in, const String& out) {
 }
 
 int Unpack(const String& in, const String& folder) {
-  std::vector<uint8_t> bytes = ReadFileBytes(in);
+  std::vector<uint8_t> bytes = ReadFileBytes(in, kMaxStyleFileSize);
   TStyleSource source = UnpackStyle(bytes, in);
   ParseStyle(source.Text, in, source.Reader());  // only a sound style is written out
   mkdir(folder.c_str(), 0777);
