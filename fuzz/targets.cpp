@@ -10,6 +10,7 @@ std::span<const TTarget> Targets() {
       {"form", RunFormDescription},
       {"png", RunPng},
       {"imagecollection", RunImageCollection},
+      {"numericedit", RunNumericEdit},
   };
   return targets;
 }

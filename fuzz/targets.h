@@ -24,9 +24,12 @@ String RunPng(std::span<const uint8_t> input);
 // The image collection's stored data (a description of a TkvImageCollection with its pictures):
 // read, then every item drawn by its draw style into a small and a large rectangle.
 String RunImageCollection(std::span<const uint8_t> input);
+// The numeric edit's input path: a script of typed characters, pastes, selections, keys, focus
+// changes, ranges and values; the value must follow the text after every change.
+String RunNumericEdit(std::span<const uint8_t> input);
 
 struct TTarget {
-  const char* Name;  // "style", "form", "png", "imagecollection"
+  const char* Name;  // "style", "form", "png", "imagecollection", "numericedit"
   String (*Run)(std::span<const uint8_t> input);
 };
 std::span<const TTarget> Targets();

@@ -580,6 +580,17 @@ TkvNumericEdit::TkvNumericEdit(TComponent* AOwner) : TkvCustomEdit(AOwner) {
   SetBounds(Left(), Top(), 120, 20);
 }
 
+namespace {
+double CheckedNumber(double Value, const char* What) {
+  if (!std::isfinite(Value)) throw EInvalidArgument(String("TkvNumericEdit: ") + What + " must be a finite number");
+  return Value;
+}
+}  // namespace
+
+void TkvNumericEdit::SetMinValue(double Value) { FMinValue = CheckedNumber(Value, "MinValue"); }
+
+void TkvNumericEdit::SetMaxValue(double Value) { FMaxValue = CheckedNumber(Value, "MaxValue"); }
+
 void TkvNumericEdit::SetDisplayType(TkvNumEditDisplayType Value) {
   FDisplayType = Value;
   if (Value == kvedtCurrency) FDecimal = 2;
@@ -686,8 +697,10 @@ String TkvNumericEdit::FormatValue(double X) const {
       if (p != String::npos) s.replace(p, 1, SeparatorText());
     }
   } else {
-    // Rounded half to even.
-    s = IntToStr(static_cast<int64_t>(std::nearbyint(X)));
+    // Rounded half to even (the current rounding mode); no conversion to a machine integer, so
+    // a value beyond one is written as it is.
+    s = kalvora::Format("%.0f", std::nearbyint(X));
+    if (s == "-0") s = "0";
   }
   return s;
 }
@@ -720,7 +733,7 @@ void TkvNumericEdit::WriteText(const String& AText) {
 }
 
 void TkvNumericEdit::SetValue(double Value) {
-  FValue = CheckRange(Value);
+  FValue = CheckRange(CheckedNumber(Value, "Value"));
   if (ComponentState().Contains(csLoading)) {
     FValue = Value;  // the range may be read after the value
   }

@@ -175,10 +175,11 @@ public:
   TkvNumEditDisplayType DisplayType() const { return FDisplayType; }
   // Currency display forces two decimals.
   void SetDisplayType(TkvNumEditDisplayType Value);
+  // The bounds and the value are numbers: infinities and NaN raise EInvalidArgument.
   double MinValue() const { return FMinValue; }
-  void SetMinValue(double Value) { FMinValue = Value; }
+  void SetMinValue(double Value);
   double MaxValue() const { return FMaxValue; }
-  void SetMaxValue(double Value) { FMaxValue = Value; }
+  void SetMaxValue(double Value);
   double Value() const { return FValue; }
   // Clamps into the range and writes the formatted value as the text (one OnChange).
   void SetValue(double Value);

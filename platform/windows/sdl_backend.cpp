@@ -1,10 +1,12 @@
 // The SDL2 back end: real windows presenting through their window surfaces, pop-ups that
 // never keep the keyboard focus, and the host's input, cursors, clipboard and wake-ups.
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -437,6 +439,23 @@ void TSdlHost::Show(bool show, bool activate) {
   }
 }
 
+void ReportFirstFrame() {
+  // KV_FIRST_FRAME_FD=n: one byte to descriptor n once the first frame has reached the screen,
+  // then the descriptor is closed (start-up measurements wait for it).
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  const char* fd = getenv("KV_FIRST_FRAME_FD");
+  if (!fd || !*fd) return;
+  char* end = nullptr;
+  const long n = std::strtol(fd, &end, 10);
+  if (*end || n < 0 || n > 1023) return;
+  const char byte = 1;
+  if (write(static_cast<int>(n), &byte, 1) < 0) {
+  }
+  close(static_cast<int>(n));
+}
+
 void TSdlHost::Present(const TSurface& buffer, TPoint origin, const TRegion& dirty, const TRect& caret, bool grey) {
   SDL_Surface* s = SDL_GetWindowSurface(win_);
   if (!s) return;
@@ -473,7 +492,9 @@ void TSdlHost::Present(const TSurface& buffer, TPoint origin, const TRegion& dir
     rects.assign(1, {b.Left, b.Top, b.Width(), b.Height()});
   }
   SDL_UpdateWindowSurfaceRects(win_, rects.data(), static_cast<int>(rects.size()));
+  ReportFirstFrame();
 }
+
 bool TSdlHost::Grab(TSurface* out) {
   if (!win_) return false;
   if (X11Available(win_)) return X11GrabWindow(win_, out);

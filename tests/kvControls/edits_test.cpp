@@ -3,6 +3,7 @@
 // the numeric edit's character filter, number texts, range rewrites, formatting, focus loss,
 // arrow keys, paste and currency display; form descriptions; and sheets of the page's edits.
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "controls/support.h"
@@ -515,6 +516,24 @@ TEST_F(EditTest, SettingTheValueFormatsItAndClampsIt) {
   n->SetDecimal(5);
   n->SetDisplayType(kvedtCurrency);
   EXPECT_EQ(n->Decimal(), 2);
+
+  // No number: refused, nothing changes. Beyond any machine integer: written as it is.
+  n->SetMinValue(0);
+  n->SetMaxValue(0);
+  n->SetValueType(kvvtInteger);
+  n->SetValue(7);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double bad : {std::nan(""), inf, -inf}) {
+    EXPECT_THROW(n->SetValue(bad), EInvalidArgument);
+    EXPECT_THROW(n->SetMinValue(bad), EInvalidArgument);
+    EXPECT_THROW(n->SetMaxValue(bad), EInvalidArgument);
+  }
+  EXPECT_EQ(n->Value(), 7);
+  EXPECT_EQ(n->Text(), "7");
+  n->SetValue(-1e20);
+  EXPECT_EQ(n->Text(), "-100000000000000000000");
+  n->SetValue(-0.25);
+  EXPECT_EQ(n->Text(), "0");
 }
 
 TEST_F(EditTest, FocusLossRoundsTheValueToTheDecimalsShown) {

@@ -1,0 +1,134 @@
+// Start-up of the demonstration program to its first frame on the screen (the main window with
+// its first page), beside the least program that shows a window with one line of text
+// (kv_minimal_sdl), in the same run. Each iteration starts the program afresh and waits for
+// the byte it writes once the first frame is presented (KV_FIRST_FRAME_FD), then ends it. Needs
+// an X display: run the benchmark under xvfb-run.
+//
+// And the main window's full repaint in each look, beside a copy of the window's frame.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/MainUnit.h"
+#include "bench.h"
+#include "platform/controls/application.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/themes/looks.h"
+#include "platform/windows/backend.h"
+#include "platform/windows/headless.h"
+#include "platform/windows/paint.h"
+
+extern char** environ;
+
+using namespace kalvora;
+
+namespace {
+// Starts Program with a pipe on descriptor 3 and returns the seconds until a byte arrives.
+double SecondsToFirstFrame(benchmark::State& state, const char* Program) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    state.SkipWithError("no pipe");
+    return 0;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The read end goes first: it may be descriptor 3 itself.
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  if (fds[1] != 3) posix_spawn_file_actions_addclose(&actions, fds[1]);
+  std::vector<String> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.emplace_back("KV_FIRST_FRAME_FD=3");
+  std::vector<char*> envp;
+  for (String& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(Program), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, Program, &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    state.SkipWithError("the program could not be started");
+    return 0;
+  }
+  pollfd p{fds[0], POLLIN, 0};
+  char byte = 0;
+  const bool framed = poll(&p, 1, 10000) == 1 && read(fds[0], &byte, 1) == 1;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  close(fds[0]);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!framed) state.SkipWithError("no first frame within 10 s");
+  return seconds;
+}
+
+void StartUp(benchmark::State& state, const char* Program) {
+  if (!getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display (run under xvfb-run)");
+    return;
+  }
+  for (auto _ : state) state.SetIterationTime(SecondsToFirstFrame(state, Program));
+}
+
+struct TMainWindow {
+  explicit TMainWindow(const TLook& Look) {
+    ShutdownWindowSystem();
+    SelectWindowBackend("headless");
+    Headless::SetScreenSize(1280, 800);
+    Application->Initialize();
+    Application->CreateForm(MainForm);
+    const std::vector<TDemoStyle>& styles = DemoStyles();
+    for (size_t i = 0; i < styles.size(); ++i)
+      if (SameText(styles[i].StyleName, Look.StyleName)) MainForm->ChooseStyle(i);
+    ApplyLook(Look);
+    MainForm->Show();
+    Application->ProcessMessages();
+  }
+  ~TMainWindow() {
+    ApplyLook(Looks().front());
+    Free(MainForm);
+    MainForm = nullptr;
+    Application->ProcessMessages();
+  }
+  void FullRepaint() const {
+    RedrawWindow(MainForm->Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Application->ProcessMessages();
+  }
+};
+}  // namespace
+
+static void BM_StartUpMinimalProgram(benchmark::State& state) { StartUp(state, KV_MINIMAL_PROGRAM); }
+static void BM_StartUpDemonstration(benchmark::State& state) { StartUp(state, KV_DEMO_PROGRAM); }
+BENCHMARK(BM_StartUpMinimalProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartUpDemonstration)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+KV_BASELINE(BM_StartUpDemonstration, BM_StartUpMinimalProgram);
+
+static void BM_MainWindowFrameCopy(benchmark::State& state) {
+  TBitmap from, to;
+  from.SetSize(786, 558);
+  to.SetSize(786, 558);
+  for (auto _ : state) {
+    BitBlt(to.Canvas()->Handle(), 0, 0, 786, 558, from.Canvas()->Handle(), 0, 0, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+}
+static void BM_MainWindowFullRepaint(benchmark::State& state) {
+  const TLook& look = Looks()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(look.Key);
+  TMainWindow w(look);
+  w.FullRepaint();  // warm
+  for (auto _ : state) w.FullRepaint();
+}
+BENCHMARK(BM_MainWindowFrameCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainWindowFullRepaint)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+KV_BASELINE(BM_MainWindowFullRepaint, BM_MainWindowFrameCopy);
