@@ -14,6 +14,16 @@ LRESULT EditWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT UpDownWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT TabControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT HeaderWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT ListBoxWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT ComboBoxWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// Between a combo box and its list (private messages of the two windows).
+enum : UINT {
+  kComboListPick = WM_USER + 0x300,     // list to combo: the user chose item wParam
+  kComboListCancel = WM_USER + 0x301,   // list to combo: a press outside (lParam: screen point)
+  kComboListDropped = WM_USER + 0x302,  // combo to list: shown (wParam 1; lParam 1: a press holds) or hidden
+  kComboListHot = WM_USER + 0x303,      // combo to list: the hot item, or -1
+};
 
 // Press-and-hold repetition of the arrows of scroll bars and up-downs: the first repeat after
 // this delay, then at this interval (virtual clock in tests).

@@ -21,6 +21,8 @@ void RegisterWidgetClasses() {
       {UPDOWN_CLASS, &kvwgt::UpDownWindowProc, 0},
       {WC_TABCONTROL, &kvwgt::TabControlWindowProc, CS_DBLCLKS},
       {WC_HEADER, &kvwgt::HeaderWindowProc, CS_DBLCLKS},
+      {WC_LISTBOX, &kvwgt::ListBoxWindowProc, CS_DBLCLKS},
+      {WC_COMBOLBOX, &kvwgt::ListBoxWindowProc, CS_DBLCLKS | CS_SAVEBITS},
   };
   for (const TClass& c : classes) {
     WNDCLASS existing;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/graphics/blit.h"
+#include "platform/graphics/framectl.h"
 #include "platform/graphics/objects.h"
 #include "platform/graphics/surface.h"
 #include "platform/graphics/text.h"
@@ -57,6 +58,23 @@ void DrawTurnedElement(HDC DC, const TThemedElementDetails& Details, const TRect
   DeleteDC(src);
   DeleteObject(turned);
   DeleteObject(upright);
+}
+
+void DrawCheckGlyph(HDC DC, const TRect& R, TCheckBoxState State, bool Enabled, bool Hot) {
+  TRect box = Bounds(R.Left + (R.Width() - kCheckGlyphSize) / 2, R.Top + (R.Height() - kCheckGlyphSize) / 2, kCheckGlyphSize,
+                     kCheckGlyphSize);
+  TCustomStyleServices& style = StyleServices();
+  if (style.Enabled()) {
+    static const TThemedButton first[] = {tbCheckBoxUncheckedNormal, tbCheckBoxCheckedNormal, tbCheckBoxMixedNormal};
+    // Each state has Normal, Hot, Pressed and Disabled in that order.
+    int offset = !Enabled ? 3 : Hot ? 1 : 0;
+    auto details = static_cast<TThemedButton>(static_cast<int>(first[State]) + offset);
+    style.DrawElement(DC, style.GetElementDetails(details), box);
+    return;
+  }
+  unsigned flags = DFCS_BUTTONCHECK | (State == cbChecked ? DFCS_CHECKED : 0u) | (Enabled ? 0u : DFCS_INACTIVE);
+  if (State == cbGrayed) flags = DFCS_BUTTON3STATE | DFCS_CHECKED | (Enabled ? 0u : DFCS_INACTIVE);
+  DrawFrameControl(DC, box, DFC_BUTTON, flags);
 }
 
 void DrawTurnedText(HDC DC, std::string_view Text, const TRect& R, TTurn Turn) {

@@ -4,6 +4,7 @@
 #include "platform/themes/stylemanager.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/listbox.h"
 #include "platform/widgets/memo.h"
 #include "platform/windows/input.h"
 #include "platform/windows/paint.h"
@@ -20,6 +21,7 @@ namespace {
 // through the style.
 [[maybe_unused]] const bool kRegistered = [] {
   TCustomStyleEngine::RegisterStyleHook<TCustomMemo, TScrollingStyleHook>();
+  TCustomStyleEngine::RegisterStyleHook<TCustomListBox, TScrollingStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TScrollBar, TScrollBarStyleHook>();
   return true;
 }();

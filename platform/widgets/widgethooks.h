@@ -8,7 +8,8 @@
 //  - TScrollingStyleHook: paints a window's own scroll bars (WS_VSCROLL, WS_HSCROLL) with the
 //    style's scroll-bar elements, with hot and pressed parts, after the control's own
 //    non-client painting. Active while style services are on (the native look and every custom
-//    style; the classic look keeps the window layer's bars). Registered for TCustomMemo.
+//    style; the classic look keeps the window layer's bars). Registered for TCustomMemo and
+//    TCustomListBox.
 //  - TScrollBarStyleHook: paints a TScrollBar under a custom style, framed when HasBorder says
 //    so (by default while the bar has csFramed). Registered for TScrollBar.
 //

@@ -27,6 +27,10 @@ inline constexpr const char* WC_EDIT = "Edit";
 inline constexpr const char* UPDOWN_CLASS = "msctls_updown32";
 inline constexpr const char* WC_TABCONTROL = "SysTabControl32";
 inline constexpr const char* WC_HEADER = "SysHeader32";
+inline constexpr const char* WC_LISTBOX = "ListBox";
+inline constexpr const char* WC_COMBOLBOX = "ComboLBox";  // the list of a combo box
+inline constexpr const char* WC_COMBOBOX = "ComboBox";
+inline constexpr const char* WC_COMBOBOXEX = "ComboBoxEx32";
 
 // Registers the native control classes (once; later calls do nothing).
 void RegisterWidgetClasses();
@@ -250,6 +254,172 @@ struct NMHEADER {
   int iItem = -1;
   int iButton = 0;
   HDITEM* pitem = nullptr;
+};
+
+// ---- list box ----------------------------------------------------------------------------------
+// Items are strings with a data value each (and, ours, a byte of flags the owner keeps with the
+// item: the check list box's check state and enabling). Indexes, counts and positions are 32-bit
+// and travel whole; LB_ITEMFROMPOINT answers the index in the low and the outside flag in the
+// high 32 bits (Low32, High32).
+enum : DWORD {
+  LBS_NOTIFY = 0x0001, LBS_SORT = 0x0002, LBS_NOREDRAW = 0x0004, LBS_MULTIPLESEL = 0x0008,
+  LBS_OWNERDRAWFIXED = 0x0010, LBS_OWNERDRAWVARIABLE = 0x0020, LBS_HASSTRINGS = 0x0040,
+  LBS_USETABSTOPS = 0x0080, LBS_NOINTEGRALHEIGHT = 0x0100, LBS_MULTICOLUMN = 0x0200,
+  LBS_WANTKEYBOARDINPUT = 0x0400, LBS_EXTENDEDSEL = 0x0800, LBS_DISABLENOSCROLL = 0x1000,
+  LBS_NOSEL = 0x4000, LBS_COMBOBOX = 0x8000,
+  LBS_STANDARD = LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER,
+};
+enum : UINT {
+  LB_ADDSTRING = 0x0180,         // lParam: const char*; returns the index (sorted: where it went)
+  LB_INSERTSTRING = 0x0181,      // wParam: index (-1: the end), lParam: const char*
+  LB_DELETESTRING = 0x0182,      // returns the count left or LB_ERR
+  LB_SELITEMRANGEEX = 0x0183,    // wParam: first, lParam: last (last < first: deselect)
+  LB_RESETCONTENT = 0x0184,
+  LB_SETSEL = 0x0185,            // wParam: select, lParam: index (-1: all)
+  LB_SETCURSEL = 0x0186,         // wParam: index (-1: none); scrolls it into view
+  LB_GETSEL = 0x0187,
+  LB_GETCURSEL = 0x0188,
+  LB_GETTEXT = 0x0189,           // wParam: index, lParam: String* receiving it
+  LB_GETTEXTLEN = 0x018A,        // bytes of UTF-8
+  LB_GETCOUNT = 0x018B,
+  LB_SELECTSTRING = 0x018C,      // wParam: start after (-1: from the top), lParam: prefix
+  LB_GETTOPINDEX = 0x018E,
+  LB_FINDSTRING = 0x018F,        // wParam: start after, lParam: prefix (case-insensitive)
+  LB_GETSELCOUNT = 0x0190,
+  LB_GETSELITEMS = 0x0191,       // wParam: room, lParam: int*; returns the indexes written
+  LB_GETHORIZONTALEXTENT = 0x0193,
+  LB_SETHORIZONTALEXTENT = 0x0194,
+  LB_SETCOLUMNWIDTH = 0x0195,
+  LB_SETTOPINDEX = 0x0197,       // clamped so that the last page stays full
+  LB_GETITEMRECT = 0x0198,       // wParam: index, lParam: TRect*
+  LB_GETITEMDATA = 0x0199,
+  LB_SETITEMDATA = 0x019A,       // wParam: index, lParam: data
+  LB_SELITEMRANGE = 0x019B,      // wParam: select, lParam: MAKELPARAM(first, last)
+  LB_SETANCHORINDEX = 0x019C,
+  LB_GETANCHORINDEX = 0x019D,
+  LB_SETCARETINDEX = 0x019E,     // wParam: index, lParam: only partly visible will do
+  LB_GETCARETINDEX = 0x019F,
+  LB_SETITEMHEIGHT = 0x01A0,     // wParam: index (variable heights), lParam: height (1..32767)
+  LB_GETITEMHEIGHT = 0x01A1,
+  LB_FINDSTRINGEXACT = 0x01A2,   // wParam: start after, lParam: text (case-insensitive)
+  LB_INITSTORAGE = 0x01A8,       // wParam: items to come; reserves room
+  LB_ITEMFROMPOINT = 0x01A9,     // lParam: client point; index low, outside (1) high 32 bits
+  LB_GETLISTBOXINFO = 0x01B2,    // items per column
+  // Ours.
+  LB_GETITEMFLAGS = 0x01C0,      // wParam: index; the owner's byte of the item, or LB_ERR
+  LB_SETITEMFLAGS = 0x01C1,      // wParam: index, lParam: the byte; repaints the item
+};
+constexpr LRESULT LB_OKAY = 0;
+constexpr LRESULT LB_ERR = -1;
+constexpr LRESULT LB_ERRSPACE = -2;
+// List box notifications (WM_COMMAND, with LBS_NOTIFY).
+enum : WORD {
+  LBN_ERRSPACE = static_cast<WORD>(-2), LBN_SELCHANGE = 1, LBN_DBLCLK = 2, LBN_SELCANCEL = 3,
+  LBN_SETFOCUS = 4, LBN_KILLFOCUS = 5,
+};
+
+// ---- combo box ---------------------------------------------------------------------------------
+// A combo box holds its items in its list (a "ComboLBox" window: a top-level pop-up that never
+// activates for the drop-down styles, a child for CBS_SIMPLE) and, in the edit styles, an "Edit"
+// child. Both are announced to the combo box with WM_PARENTNOTIFY (WM_CREATE, the list first)
+// when they are made and (WM_DESTROY) before they go; CB_GETCOMBOBOXINFO names them.
+enum : DWORD {
+  CBS_SIMPLE = 0x0001, CBS_DROPDOWN = 0x0002, CBS_DROPDOWNLIST = 0x0003,
+  CBS_OWNERDRAWFIXED = 0x0010, CBS_OWNERDRAWVARIABLE = 0x0020, CBS_AUTOHSCROLL = 0x0040,
+  CBS_OEMCONVERT = 0x0080, CBS_SORT = 0x0100, CBS_HASSTRINGS = 0x0200, CBS_NOINTEGRALHEIGHT = 0x0400,
+  CBS_DISABLENOSCROLL = 0x0800, CBS_UPPERCASE = 0x2000, CBS_LOWERCASE = 0x4000,
+};
+enum : UINT {
+  CB_GETEDITSEL = 0x0140,        // wParam, lParam: int* start, end
+  CB_LIMITTEXT = 0x0141,
+  CB_SETEDITSEL = 0x0142,        // lParam: MAKELPARAM(start, end)
+  CB_ADDSTRING = 0x0143,
+  CB_DELETESTRING = 0x0144,
+  CB_GETCOUNT = 0x0146,
+  CB_GETCURSEL = 0x0147,
+  CB_GETLBTEXT = 0x0148,         // wParam: index, lParam: String*
+  CB_GETLBTEXTLEN = 0x0149,
+  CB_INSERTSTRING = 0x014A,
+  CB_RESETCONTENT = 0x014B,
+  CB_FINDSTRING = 0x014C,
+  CB_SELECTSTRING = 0x014D,
+  CB_SETCURSEL = 0x014E,         // no notification
+  CB_SHOWDROPDOWN = 0x014F,      // wParam: show
+  CB_GETITEMDATA = 0x0150,
+  CB_SETITEMDATA = 0x0151,
+  CB_GETDROPPEDCONTROLRECT = 0x0152,  // lParam: TRect* (screen)
+  CB_SETITEMHEIGHT = 0x0153,     // wParam: -1 the face, else an item (variable) or all
+  CB_GETITEMHEIGHT = 0x0154,
+  CB_SETEXTENDEDUI = 0x0155,
+  CB_GETEXTENDEDUI = 0x0156,
+  CB_GETDROPPEDSTATE = 0x0157,
+  CB_FINDSTRINGEXACT = 0x0158,
+  CB_GETTOPINDEX = 0x015B,
+  CB_SETTOPINDEX = 0x015C,
+  CB_GETDROPPEDWIDTH = 0x015F,
+  CB_SETDROPPEDWIDTH = 0x0160,
+  CB_INITSTORAGE = 0x0161,
+  CB_GETCOMBOBOXINFO = 0x0164,   // lParam: COMBOBOXINFO*
+  CB_SETMINVISIBLE = 0x1701,     // the items the drop-down list shows at most
+  CB_GETMINVISIBLE = 0x1702,
+};
+constexpr LRESULT CB_OKAY = 0;
+constexpr LRESULT CB_ERR = -1;
+constexpr LRESULT CB_ERRSPACE = -2;
+enum : WORD {
+  CBN_ERRSPACE = static_cast<WORD>(-1), CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SETFOCUS = 3,
+  CBN_KILLFOCUS = 4, CBN_EDITCHANGE = 5, CBN_EDITUPDATE = 6, CBN_DROPDOWN = 7, CBN_CLOSEUP = 8,
+  CBN_SELENDOK = 9, CBN_SELENDCANCEL = 10,
+};
+enum : DWORD { STATE_SYSTEM_PRESSED = 0x0008, STATE_SYSTEM_INVISIBLE = 0x8000 };
+struct COMBOBOXINFO {
+  TRect rcItem;                // the face (the edit's place), client coordinates
+  TRect rcButton;              // the drop-down button (empty for CBS_SIMPLE)
+  DWORD stateButton = 0;       // STATE_SYSTEM_PRESSED while dropped down, INVISIBLE without
+  HWND hwndCombo = nullptr;
+  HWND hwndItem = nullptr;     // the edit (null in the list styles)
+  HWND hwndList = nullptr;
+};
+
+// ---- extended combo box ------------------------------------------------------------------------
+// A combo box whose items carry an image, a selected image, an overlay, an indent and a data
+// value; it draws its items (in the list and on the face) itself, unless its owner answers the
+// list's WM_DRAWITEM first (a style hook does). The CB_ messages work on it too.
+enum : DWORD {
+  CBES_EX_NOEDITIMAGE = 0x0001, CBES_EX_NOEDITIMAGEINDENT = 0x0002, CBES_EX_PATHWORDBREAKPROC = 0x0004,
+  CBES_EX_NOSIZELIMIT = 0x0008, CBES_EX_CASESENSITIVE = 0x0010,
+};
+enum : UINT {
+  CBEM_INSERTITEM = WM_USER + 11,    // lParam: const COMBOBOXEXITEM* (iItem: where, -1 the end)
+  CBEM_SETIMAGELIST = WM_USER + 2,   // lParam: HIMAGELIST; returns the previous one
+  CBEM_GETIMAGELIST = WM_USER + 3,
+  CBEM_GETITEM = WM_USER + 13,       // lParam: COMBOBOXEXITEM* (iItem: which, -1 the face's)
+  CBEM_SETITEM = WM_USER + 12,
+  CBEM_DELETEITEM = CB_DELETESTRING,
+  CBEM_GETCOMBOCONTROL = WM_USER + 6,
+  CBEM_GETEDITCONTROL = WM_USER + 7,
+  CBEM_SETEXTENDEDSTYLE = WM_USER + 14,  // wParam: mask (0: all), lParam: styles
+  CBEM_GETEXTENDEDSTYLE = WM_USER + 9,
+};
+enum : UINT {
+  CBEIF_TEXT = 0x0001, CBEIF_IMAGE = 0x0002, CBEIF_SELECTEDIMAGE = 0x0004, CBEIF_OVERLAY = 0x0008,
+  CBEIF_INDENT = 0x0010, CBEIF_LPARAM = 0x0020,
+};
+struct COMBOBOXEXITEM {
+  UINT mask = 0;
+  int iItem = -1;
+  char* pszText = nullptr;   // UTF-8; CBEM_GETITEM copies into it (cchTextMax bytes)
+  int cchTextMax = 0;
+  int iImage = -1;
+  int iSelectedImage = -1;
+  int iOverlay = -1;
+  int iIndent = 0;           // in steps of 10 pixels
+  LPARAM lParam = 0;
+};
+enum : UINT { CBEN_DELETEITEM = static_cast<UINT>(-802), CBEN_INSERTITEM = static_cast<UINT>(-801) };
+struct NMCOMBOBOXEX {
+  NMHDR hdr;
+  COMBOBOXEXITEM ceItem;
 };
 
 // ---- helpers for the native controls ------------------------------------------------------------

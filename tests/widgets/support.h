@@ -63,6 +63,18 @@ protected:
   }
 };
 
+// The six looks the sheets show: the native and classic looks and the four carried styles.
+struct TLook {
+  const char* File;
+  const char* Style;  // null: the built-in style
+  bool Classic;
+};
+inline constexpr TLook kLooks[] = {
+    {"native", nullptr, false},          {"classic", nullptr, true},
+    {"glossy", "Glossy", false},         {"sapphirekamri", "Sapphire Kamri", false},
+    {"aqualightslate", "Aqua Light Slate", false}, {"tabletdark", "TabletDark", false},
+};
+
 }  // namespace kvtest
 
 }  // namespace kalvora

@@ -1,0 +1,112 @@
+// Item widgets: painting and hit-testing the rows that show must cost the same with a hundred
+// items as with a million (each candidate beside the 100-item run as its baseline), and
+// filling a list box with 100,000 strings inside BeginUpdate / EndUpdate stays under 50 ms
+// (beside filling a vector with the same strings).
+#include <vector>
+
+#include "bench.h"
+#include "platform/controls/application.h"
+#include "platform/controls/forms.h"
+#include "platform/widgets/listbox.h"
+#include "platform/widgets/widgetmsgs.h"
+#include "platform/windows/backend.h"
+#include "platform/windows/headless.h"
+#include "platform/windows/messageloop.h"
+#include "platform/windows/paint.h"
+
+using namespace kalvora;
+
+namespace {
+void Setup() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  SelectWindowBackend("headless");
+  Headless::SetScreenSize(1920, 1080);
+  Application->Initialize();
+}
+
+TForm* MakeForm() {
+  Setup();
+  TForm* f = New<TForm>(nullptr);
+  f->SetBorderStyle(bsNone);
+  f->SetBounds(50, 50, 640, 480);
+  f->Font()->SetName("DejaVu Sans");
+  f->Show();
+  return f;
+}
+
+String ItemText(int i) { return "Item number " + IntToStr(i) + " of the list"; }
+
+// One repaint of the rows that show (the middle of the list) and a hit test of each of them.
+template <class Prepare>
+void PaintAndHitTest(benchmark::State& state, TWinControl* c, Prepare&& hitTest) {
+  HWND h = c->Handle();
+  Application->ProcessMessages();
+  for (auto _ : state) {
+    InvalidateRect(h, nullptr, false);
+    UpdateWindow(h);
+    hitTest();
+  }
+}
+
+void ListBoxPaint(benchmark::State& state, int count) {
+  TForm* f = MakeForm();
+  auto* l = New<TListBox>(f);
+  l->SetParent(f);
+  l->SetBounds(10, 10, 400, 400);
+  l->Items()->BeginUpdate();
+  for (int i = 0; i < count; ++i) l->Items()->Add(ItemText(i));
+  l->Items()->EndUpdate();
+  l->SetTopIndex(count / 2 - 5);
+  l->SetItemIndex(count / 2);
+  int rows = l->ClientHeight() / l->ItemHeight();
+  HWND h = l->Handle();
+  int found = 0;
+  PaintAndHitTest(state, l, [&] {
+    for (int r = 0; r < rows; ++r) found += Low32(SendMessage(h, LB_ITEMFROMPOINT, 0, PointToLParam(TPoint(20, r * l->ItemHeight() + 2))));
+  });
+  benchmark::DoNotOptimize(found);
+  Free(f);
+}
+}  // namespace
+
+static void BM_ListBoxPaintHit_100(benchmark::State& state) { ListBoxPaint(state, 100); }
+static void BM_ListBoxPaintHit_1000000(benchmark::State& state) { ListBoxPaint(state, 1000000); }
+BENCHMARK(BM_ListBoxPaintHit_100);
+BENCHMARK(BM_ListBoxPaintHit_1000000);
+KV_BASELINE(BM_ListBoxPaintHit_1000000, BM_ListBoxPaintHit_100);
+
+// What any fill costs at least: the same strings made and stored.
+static void BM_VectorFill_100000(benchmark::State& state) {
+  std::vector<String> texts;
+  for (int i = 0; i < 100000; ++i) texts.push_back(ItemText(i));
+  for (auto _ : state) {
+    std::vector<String> v;
+    for (const String& s : texts) v.push_back(s);
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+BENCHMARK(BM_VectorFill_100000)->Unit(benchmark::kMillisecond);
+
+// Target: under 50 ms.
+static void BM_ListBoxFill_100000(benchmark::State& state) {
+  TForm* f = MakeForm();
+  auto* l = New<TListBox>(f);
+  l->SetParent(f);
+  l->SetBounds(10, 10, 400, 400);
+  Application->ProcessMessages();
+  std::vector<String> texts;
+  for (int i = 0; i < 100000; ++i) texts.push_back(ItemText(i));
+  for (auto _ : state) {
+    l->Items()->BeginUpdate();
+    l->Items()->Clear();
+    for (const String& s : texts) l->Items()->Add(s);
+    l->Items()->EndUpdate();
+    Application->ProcessMessages();
+  }
+  if (l->Count() != 100000) state.SkipWithError("the list was not filled");
+  Free(f);
+}
+BENCHMARK(BM_ListBoxFill_100000)->Unit(benchmark::kMillisecond);
+KV_BASELINE(BM_ListBoxFill_100000, BM_VectorFill_100000);

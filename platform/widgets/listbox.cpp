@@ -1,0 +1,568 @@
+#include "platform/widgets/listbox.h"
+
+#include <algorithm>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/primitives.h"
+#include "platform/graphics/text.h"
+#include "platform/themes/stylemanager.h"
+#include "platform/themes/styleservices.h"
+#include "platform/widgets/widgetmsgs.h"
+#include "platform/windows/messageloop.h"
+#include "platform/windows/paint.h"
+#include "platform/windows/window.h"
+
+namespace kalvora {
+
+KV_IMPLEMENT_CLASS(TCustomListBox) {
+  r.Prop("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
+  r.Prop("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle, lbStandard);
+  r.Prop("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight, 16);
+  r.Prop("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted, false);
+  r.Prop("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect, false);
+  r.Prop("ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect, true);
+  r.Prop("Columns", &TCustomListBox::Columns, &TCustomListBox::SetColumns, 0);
+  r.Prop("ScrollWidth", &TCustomListBox::ScrollWidth, &TCustomListBox::SetScrollWidth, 0);
+  r.Prop("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle, bsSingle);
+  r.Prop("TabStop", &TCustomListBox::TabStop, &TCustomListBox::SetTabStop, true);
+  r.Prop("ParentColor", &TCustomListBox::ParentColor, &TCustomListBox::SetParentColor, false);
+  r.Color("Color", &TCustomListBox::Color, &TCustomListBox::SetColor, clWindow);
+  r.Stored("Color", &TCustomListBox::IsColorStored);
+  r.Event("OnDrawItem", &TCustomListBox::OnDrawItem);
+  r.Event("OnMeasureItem", &TCustomListBox::OnMeasureItem);
+}
+
+KV_IMPLEMENT_CLASS(TListBox) {}
+
+// The items of a list box: the window's while it has one, the control's saved ones otherwise.
+class TListBoxStrings : public TStrings {
+public:
+  explicit TListBoxStrings(TCustomListBox* ListBox) : FList(ListBox) {}
+
+  int Count() const override { return FList->Count(); }
+  String Get(int Index) const override {
+    Check(Index, Count());
+    if (!Window()) return FList->FSaved[static_cast<size_t>(Index)].Text;
+    String s;
+    FList->SendToWindow(LB_GETTEXT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&s));
+    return s;
+  }
+  TObject* GetObject(int Index) const override {
+    Check(Index, Count());
+    if (!Window()) return FList->FSaved[static_cast<size_t>(Index)].Object;
+    return reinterpret_cast<TObject*>(FList->SendToWindow(LB_GETITEMDATA, static_cast<WPARAM>(Index)));
+  }
+  void PutObject(int Index, TObject* AObject) override {
+    Check(Index, Count());
+    if (!Window()) FList->FSaved[static_cast<size_t>(Index)].Object = AObject;
+    else FList->SendToWindow(LB_SETITEMDATA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject));
+  }
+  void Put(int Index, const String& S) override {
+    // The item keeps its object, flags and selection (a sorted list moves it to its place).
+    Check(Index, Count());
+    TObject* o = GetObject(Index);
+    uint8_t flags = FList->ItemFlags(Index);
+    bool sel = FList->Selected(Index);
+    int itemIndex = FList->ItemIndex();
+    Delete(Index);
+    int at = FList->FSorted ? AddObject(S, o) : (InsertObject(Index, S, o), Index);
+    FList->SetItemFlags(at, flags);
+    if (FList->FMultiSelect) FList->SetSelected(at, sel);
+    else if (itemIndex == Index) FList->SetItemIndex(at);
+  }
+  void Insert(int Index, const String& S) override { InsertItem(Index, S, nullptr); }
+  void InsertObject(int Index, const String& S, TObject* AObject) override { InsertItem(Index, S, AObject); }
+  int Add(const String& S) override { return AddObject(S, nullptr); }
+  int AddObject(const String& S, TObject* AObject) override {
+    if (!FList->FSorted && !Window()) return InsertItem(Count(), S, AObject);
+    if (Window()) {
+      // The window appends (or, sorted, finds the place) without being asked for its count.
+      auto at = static_cast<int>(FList->SendToWindow(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str())));
+      if (at < 0) Error("Out of memory while expanding list", Count());
+      if (AObject) FList->SendToWindow(LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(AObject));
+      return at;
+    }
+    auto& saved = FList->FSaved;
+    auto pos = std::upper_bound(saved.begin(), saved.end(), S, [](const String& s, const TCustomListBox::TSavedItem& it) {
+      return CompareText(s, it.Text) < 0;
+    });
+    int at = static_cast<int>(pos - saved.begin());
+    saved.insert(pos, TCustomListBox::TSavedItem{S, AObject, 0, false});
+    if (FList->FSavedIndex >= at) ++FList->FSavedIndex;
+    return at;
+  }
+  void Delete(int Index) override {
+    Check(Index, Count());
+    if (Window()) {
+      FList->SendToWindow(LB_DELETESTRING, static_cast<WPARAM>(Index));
+      return;
+    }
+    auto& saved = FList->FSaved;
+    saved.erase(saved.begin() + Index);
+    int& sel = FList->FSavedIndex;
+    if (sel == Index) sel = -1;
+    else if (sel > Index) --sel;
+    FList->FSavedTop = std::clamp(FList->FSavedTop, 0, std::max(0, Count() - 1));
+  }
+  void Clear() override {
+    if (Window()) {
+      FList->SendToWindow(LB_RESETCONTENT);
+      return;
+    }
+    FList->FSaved.clear();
+    FList->FSavedIndex = -1;
+    FList->FSavedTop = 0;
+  }
+  int IndexOf(const String& S) const override {
+    if (!Window()) return TStrings::IndexOf(S);
+    // The window compares without case, as TStrings does.
+    return static_cast<int>(FList->SendToWindow(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str())));
+  }
+  void Exchange(int Index1, int Index2) override {
+    Check(Index1, Count());
+    Check(Index2, Count());
+    if (Index1 == Index2) return;
+    if (Index1 > Index2) std::swap(Index1, Index2);
+    Move(Index2, Index1);
+    Move(Index1 + 1, Index2);
+  }
+  void Move(int CurIndex, int NewIndex) override {
+    Check(CurIndex, Count());
+    Check(NewIndex, Count());
+    if (CurIndex == NewIndex) return;
+    String s = Get(CurIndex);
+    TObject* o = GetObject(CurIndex);
+    uint8_t flags = FList->ItemFlags(CurIndex);
+    bool sel = FList->Selected(CurIndex);
+    int itemIndex = FList->ItemIndex();
+    Delete(CurIndex);
+    InsertItem(NewIndex, s, o);
+    FList->SetItemFlags(NewIndex, flags);
+    if (FList->FMultiSelect) FList->SetSelected(NewIndex, sel);
+    else if (itemIndex == CurIndex) FList->SetItemIndex(NewIndex);
+  }
+
+protected:
+  void SetUpdateState(bool Updating) override {
+    if (!Window()) return;
+    SendMessage(FList->Handle(), WM_SETREDRAW, Updating ? 0 : 1, 0);
+  }
+
+private:
+  bool Window() const { return FList->HandleAllocated(); }
+  void Check(int Index, int Limit) const {
+    if (Index < 0 || Index >= Limit) Error("List index out of bounds", Index);
+  }
+  int InsertItem(int Index, const String& S, TObject* AObject) {
+    Check(Index, Count() + 1);
+    if (Window()) {
+      auto at = static_cast<int>(FList->SendToWindow(LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str())));
+      if (at < 0) Error("Out of memory while expanding list", Index);
+      if (AObject) FList->SendToWindow(LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(AObject));
+      return at;
+    }
+    auto& saved = FList->FSaved;
+    saved.insert(saved.begin() + Index, TCustomListBox::TSavedItem{S, AObject, 0, false});
+    if (FList->FSavedIndex >= Index) ++FList->FSavedIndex;
+    return Index;
+  }
+
+  TCustomListBox* FList;
+};
+
+// ---- TCustomListBox -------------------------------------------------------------------------------
+
+TCustomListBox::TCustomListBox(TComponent* AOwner)
+    : TWinControl(AOwner),
+      FItems(std::make_unique<TListBoxStrings>(this)),
+      FCanvas(std::make_unique<TControlCanvas>()),
+      FBrush(std::make_unique<TBrush>()) {
+  FControlStyle = {csSetCaption, csDoubleClicks, csOpaque};
+  FCanvas->SetControl(this);
+  SetBounds(0, 0, 121, 97);
+  SetTabStop(true);
+  SetParentColor(false);
+  SetColor(clWindow);
+}
+
+TCustomListBox::~TCustomListBox() = default;
+
+LRESULT TCustomListBox::SendToWindow(UINT Msg, WPARAM WParam, LPARAM LParam) const {
+  return FHandle ? SendMessage(FHandle, Msg, WParam, LParam) : 0;
+}
+
+void TCustomListBox::CheckIndex(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+}
+
+// ---- the window ---------------------------------------------------------------------------------
+
+DWORD TCustomListBox::ListStyle() const {
+  DWORD s = DWORD{WS_VSCROLL} | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+  if (FStyle == lbOwnerDrawFixed) s |= LBS_OWNERDRAWFIXED;
+  if (FStyle == lbOwnerDrawVariable) s |= LBS_OWNERDRAWVARIABLE;
+  if (FSorted) s |= LBS_SORT;
+  if (FMultiSelect) s |= FExtendedSelect ? LBS_EXTENDEDSEL : LBS_MULTIPLESEL;
+  if (FColumns > 0) s = (s & ~static_cast<DWORD>(WS_VSCROLL)) | LBS_MULTICOLUMN | WS_HSCROLL;
+  if (FScrollWidth > 0) s |= WS_HSCROLL;
+  return s;
+}
+
+void TCustomListBox::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  RegisterWidgetClasses();
+  CreateSubClass(Params, WC_LISTBOX);
+  Params.Style |= ListStyle();
+  if (FBorderStyle != bsNone) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListBox::CreateWnd() {
+  inherited::CreateWnd();
+  SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 0);
+  if (FStyle != lbStandard) SendMessage(FHandle, LB_SETITEMHEIGHT, 0, FItemHeight);
+  SendMessage(FHandle, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FScrollWidth));
+  UpdateColumnWidth();
+  // The saved items go back into the new window, in order (sorted first when the list sorts,
+  // so that each goes in at the end).
+  if (!FSaved.empty()) {
+    std::vector<TSavedItem> saved = std::move(FSaved);
+    FSaved.clear();
+    if (FSorted) std::stable_sort(saved.begin(), saved.end(), [](const TSavedItem& a, const TSavedItem& b) {
+      return CompareText(a.Text, b.Text) < 0;
+    });
+    SendMessage(FHandle, WM_SETREDRAW, 0, 0);
+    SendMessage(FHandle, LB_INITSTORAGE, saved.size(), 0);
+    for (size_t i = 0; i < saved.size(); ++i) {
+      const TSavedItem& it = saved[i];
+      SendMessage(FHandle, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(it.Text.c_str()));
+      if (it.Object) SendMessage(FHandle, LB_SETITEMDATA, i, reinterpret_cast<LPARAM>(it.Object));
+      if (it.Flags) SendMessage(FHandle, LB_SETITEMFLAGS, i, it.Flags);
+      if (FMultiSelect && it.Selected) SendMessage(FHandle, LB_SETSEL, 1, static_cast<LPARAM>(i));
+    }
+    SendMessage(FHandle, WM_SETREDRAW, 1, 0);
+  }
+  if (FSavedIndex >= 0 && FSavedIndex < Count()) {
+    SendMessage(FHandle, FMultiSelect ? LB_SETCARETINDEX : LB_SETCURSEL, static_cast<WPARAM>(FSavedIndex));
+  }
+  if (FSavedTop > 0) SendMessage(FHandle, LB_SETTOPINDEX, static_cast<WPARAM>(FSavedTop));
+  FSavedIndex = -1;
+  FSavedTop = 0;
+}
+
+void TCustomListBox::DestroyWnd() {
+  int n = Count();
+  FSaved.clear();
+  FSaved.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    TSavedItem it;
+    SendMessage(FHandle, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it.Text));
+    it.Object = reinterpret_cast<TObject*>(SendMessage(FHandle, LB_GETITEMDATA, static_cast<WPARAM>(i)));
+    it.Flags = static_cast<uint8_t>(SendMessage(FHandle, LB_GETITEMFLAGS, static_cast<WPARAM>(i)));
+    it.Selected = FMultiSelect && SendMessage(FHandle, LB_GETSEL, static_cast<WPARAM>(i)) > 0;
+    FSaved.push_back(std::move(it));
+  }
+  FSavedIndex = ItemIndex();
+  FSavedTop = TopIndex();
+  inherited::DestroyWnd();
+}
+
+void TCustomListBox::UpdateColumnWidth() {
+  if (FHandle && FColumns > 0) SendMessage(FHandle, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(std::max(1, ClientWidth() / FColumns)));
+}
+
+void TCustomListBox::BoundsChanged(const TRect& Old) {
+  inherited::BoundsChanged(Old);
+  UpdateColumnWidth();
+}
+
+void TCustomListBox::Loaded() {
+  inherited::Loaded();
+  UpdateColumnWidth();
+}
+
+// ---- items and selection ------------------------------------------------------------------------
+
+void TCustomListBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
+
+int TCustomListBox::Count() const {
+  return FHandle ? static_cast<int>(SendMessage(FHandle, LB_GETCOUNT)) : static_cast<int>(FSaved.size());
+}
+
+int TCustomListBox::ItemIndex() const {
+  if (!FHandle) return FSavedIndex;
+  return static_cast<int>(SendMessage(FHandle, FMultiSelect ? LB_GETCARETINDEX : LB_GETCURSEL));
+}
+
+void TCustomListBox::SetItemIndex(int Value) {
+  if (Value != -1) CheckIndex(Value);
+  if (ItemIndex() == Value) return;
+  if (!FHandle) {
+    FSavedIndex = Value;
+    return;
+  }
+  if (FMultiSelect) {
+    if (Value >= 0) SendMessage(FHandle, LB_SETCARETINDEX, static_cast<WPARAM>(Value));
+  } else {
+    SendMessage(FHandle, LB_SETCURSEL, static_cast<WPARAM>(static_cast<int64_t>(Value)));
+  }
+}
+
+int TCustomListBox::TopIndex() const {
+  return FHandle ? static_cast<int>(SendMessage(FHandle, LB_GETTOPINDEX)) : FSavedTop;
+}
+
+void TCustomListBox::SetTopIndex(int Value) {
+  if (!(Value == 0 && Count() == 0)) CheckIndex(Value);
+  if (!FHandle) {
+    FSavedTop = Value;
+    return;
+  }
+  SendMessage(FHandle, LB_SETTOPINDEX, static_cast<WPARAM>(Value));
+}
+
+int TCustomListBox::ItemHeight() const {
+  if (FStyle == lbStandard && FHandle) return static_cast<int>(SendMessage(FHandle, LB_GETITEMHEIGHT));
+  return FItemHeight;
+}
+
+void TCustomListBox::SetItemHeight(int Value) {
+  if (Value <= 0 || FItemHeight == Value) return;
+  FItemHeight = Value;
+  if (FHandle && FStyle == lbOwnerDrawFixed) SendMessage(FHandle, LB_SETITEMHEIGHT, 0, Value);
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  RecreateWnd();
+}
+
+void TCustomListBox::SetSorted(bool Value) {
+  if (FSorted == Value) return;
+  FSorted = Value;
+  if (FHandle) {
+    RecreateWnd();
+  } else if (Value) {
+    std::stable_sort(FSaved.begin(), FSaved.end(), [](const TSavedItem& a, const TSavedItem& b) { return CompareText(a.Text, b.Text) < 0; });
+    FSavedIndex = -1;
+  }
+}
+
+void TCustomListBox::SetMultiSelect(bool Value) {
+  if (FMultiSelect == Value) return;
+  FMultiSelect = Value;
+  RecreateWnd();
+}
+
+void TCustomListBox::SetExtendedSelect(bool Value) {
+  if (FExtendedSelect == Value) return;
+  FExtendedSelect = Value;
+  if (FMultiSelect) RecreateWnd();
+}
+
+void TCustomListBox::SetColumns(int Value) {
+  Value = std::max(Value, 0);
+  if (FColumns == Value) return;
+  bool recreate = (FColumns == 0) != (Value == 0);
+  FColumns = Value;
+  if (recreate) RecreateWnd();
+  else UpdateColumnWidth();
+}
+
+void TCustomListBox::SetScrollWidth(int Value) {
+  Value = std::max(Value, 0);
+  if (FScrollWidth == Value) return;
+  bool recreate = (FScrollWidth == 0) != (Value == 0);
+  FScrollWidth = Value;
+  if (recreate) RecreateWnd();
+  else SendToWindow(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(Value));
+}
+
+void TCustomListBox::SetBorderStyle(TBorderStyle Value) {
+  if (Value != bsNone) Value = bsSingle;
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  RecreateWnd();
+}
+
+int TCustomListBox::SelCount() const {
+  if (!FMultiSelect) return ItemIndex() >= 0 ? 1 : 0;
+  if (!FHandle) return static_cast<int>(std::count_if(FSaved.begin(), FSaved.end(), [](const TSavedItem& s) { return s.Selected; }));
+  return static_cast<int>(SendMessage(FHandle, LB_GETSELCOUNT));
+}
+
+bool TCustomListBox::Selected(int Index) const {
+  CheckIndex(Index);
+  if (!FHandle) return FMultiSelect ? FSaved[static_cast<size_t>(Index)].Selected : Index == FSavedIndex;
+  return SendMessage(FHandle, LB_GETSEL, static_cast<WPARAM>(Index)) > 0;
+}
+
+void TCustomListBox::SetSelected(int Index, bool Value) {
+  CheckIndex(Index);
+  if (!FMultiSelect) {
+    if (Value) SetItemIndex(Index);
+    else if (ItemIndex() == Index) SetItemIndex(-1);
+    return;
+  }
+  if (!FHandle) {
+    FSaved[static_cast<size_t>(Index)].Selected = Value;
+    return;
+  }
+  SendMessage(FHandle, LB_SETSEL, Value ? 1 : 0, Index);
+}
+
+void TCustomListBox::SelectAll() {
+  if (!FMultiSelect) return;
+  if (FHandle) SendMessage(FHandle, LB_SETSEL, 1, -1);
+  else
+    for (TSavedItem& s : FSaved) s.Selected = true;
+}
+
+void TCustomListBox::ClearSelection() {
+  if (!FMultiSelect) {
+    SetItemIndex(-1);
+    return;
+  }
+  if (FHandle) SendMessage(FHandle, LB_SETSEL, 0, -1);
+  else
+    for (TSavedItem& s : FSaved) s.Selected = false;
+}
+
+void TCustomListBox::DeleteSelected() {
+  FItems->BeginUpdate();
+  for (int i = Count() - 1; i >= 0; --i)
+    if (Selected(i)) FItems->Delete(i);
+  FItems->EndUpdate();
+}
+
+void TCustomListBox::Clear() { FItems->Clear(); }
+
+void TCustomListBox::AddItem(const String& Item, TObject* AObject) { FItems->AddObject(Item, AObject); }
+
+uint8_t TCustomListBox::ItemFlags(int Index) const {
+  CheckIndex(Index);
+  if (!FHandle) return FSaved[static_cast<size_t>(Index)].Flags;
+  return static_cast<uint8_t>(SendMessage(FHandle, LB_GETITEMFLAGS, static_cast<WPARAM>(Index)));
+}
+
+void TCustomListBox::SetItemFlags(int Index, uint8_t Value) {
+  CheckIndex(Index);
+  if (!FHandle) FSaved[static_cast<size_t>(Index)].Flags = Value;
+  else SendMessage(FHandle, LB_SETITEMFLAGS, static_cast<WPARAM>(Index), Value);
+}
+
+int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const {
+  if (!FHandle) return -1;
+  LRESULT r = SendMessage(FHandle, LB_ITEMFROMPOINT, 0, PointToLParam(Pos));
+  if (Count() == 0) return -1;
+  return Existing && High32(r) ? -1 : Low32(r);
+}
+
+TRect TCustomListBox::ItemRect(int Index) const {
+  if (!(Index == 0 && Count() == 0)) CheckIndex(Index);
+  TRect r;
+  if (FHandle) SendMessage(FHandle, LB_GETITEMRECT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&r));
+  return r;
+}
+
+// ---- drawing and notifications ------------------------------------------------------------------
+
+void TCustomListBox::MeasureItem(int Index, int& Height) {
+  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+}
+
+void TCustomListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    OnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  FCanvas->FillRect(Rect);
+  if (Index < Count()) {
+    TRect r = Rect;
+    r.Left += 2;
+    String text = FItems->Strings(Index);
+    FCanvas->TextRect(r, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DrawTextBiDiModeFlags(0));
+  }
+}
+
+void TCustomListBox::CNMeasureItem(TMessage& Message) {
+  auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+  if (!mi) return;
+  int h = FItemHeight;
+  if (FStyle == lbOwnerDrawVariable && static_cast<int>(mi->itemID) >= 0) MeasureItem(static_cast<int>(mi->itemID), h);
+  mi->itemHeight = static_cast<UINT>(std::max(h, 1));
+  Message.Result = 1;
+}
+
+void TCustomListBox::CNDrawItem(TMessage& Message) {
+  auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+  if (!dis) return;
+  TOwnerDrawState state = OwnerDrawStateOf(dis->itemState);
+  int index = static_cast<int>(dis->itemID);
+  int saved = SaveDC(dis->hDC);
+  FCanvas->SetHandle(dis->hDC);
+  FCanvas->SetFont(Font());
+  TMessage colors{CN_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dis->hDC), reinterpret_cast<LPARAM>(FHandle), 0};
+  CNCtlColor(colors);
+  FCanvas->Brush()->SetColor(FBrush->Color());
+  FCanvas->Font()->SetColor(GetTextColor(dis->hDC));
+  if (index >= 0 && state.Contains(odSelected)) {
+    FCanvas->Brush()->SetColor(clHighlight);
+    FCanvas->Font()->SetColor(clHighlightText);
+  } else if (state.Contains(odDisabled) && !TStyleManager::IsCustomStyleActive()) {
+    FCanvas->Font()->SetColor(clGrayText);
+  }
+  TAliveGuard alive = AliveGuard();
+  if (index >= 0) DrawItem(index, dis->rcItem, state);
+  else FCanvas->FillRect(dis->rcItem);
+  if (!alive) return;
+  if (state.Contains(odFocused) && !TStyleManager::IsCustomStyleActive()) DrawFocusRect(dis->hDC, dis->rcItem);
+  FCanvas->SetHandle(nullptr);
+  RestoreDC(dis->hDC, saved);
+  Message.Result = 1;
+}
+
+void TCustomListBox::CNCommand(TMessage& Message) {
+  switch (HIWORD(Message.WParam)) {
+    case LBN_SELCHANGE: Click(); break;
+    case LBN_DBLCLK: DblClick(); break;
+    default: break;
+  }
+}
+
+void TCustomListBox::CNCtlColor(TMessage& Message) {
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  TColor text = Enabled() ? Font()->Color() : clGrayText, back = Color();
+  if (TStyleManager::IsCustomStyleActive()) {
+    TCustomStyleServices& s = StyleServices();
+    if (StyleElements().Contains(seFont)) text = s.GetStyleFontColor(Enabled() ? sfListItemTextNormal : sfListItemTextDisabled);
+    if (StyleElements().Contains(seClient)) back = s.GetStyleColor(Enabled() ? scListBox : scListBoxDisabled);
+  }
+  SetTextColor(dc, text);
+  SetBkColor(dc, back);
+  FBrush->SetColor(back);
+  Message.Result = reinterpret_cast<LRESULT>(FBrush->Handle());
+}
+
+void TCustomListBox::CMFontChanged(TMessage& Message) {
+  inherited::CMFontChanged(Message);
+  SendToWindow(WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 1);
+}
+
+void TCustomListBox::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_COMMAND: CNCommand(Message); return;
+    case CN_DRAWITEM: CNDrawItem(Message); return;
+    case CN_MEASUREITEM: CNMeasureItem(Message); return;
+    case CN_CTLCOLORLISTBOX: CNCtlColor(Message); return;
+    case CM_ENABLEDCHANGED:
+    case CM_COLORCHANGED:
+      inherited::Dispatch(Message);
+      Invalidate();
+      return;
+    default: break;
+  }
+  inherited::Dispatch(Message);
+}
+
+}  // namespace kalvora

@@ -1,0 +1,124 @@
+// Sheets of the item widgets in the six looks, for looking at: build/sheets/lists-<look>.png
+// (list boxes, check list boxes, combo boxes).
+#include <functional>
+
+#include "platform/controls/stdctrls.h"
+#include "platform/themes/stylemanager.h"
+#include "platform/widgets/checklistbox.h"
+#include "platform/widgets/listbox.h"
+#include "support.h"
+
+using namespace kalvora;
+using namespace kvtest;
+
+namespace {
+
+struct ItemSheetTest : WidgetTest {
+  TForm* form = nullptr;
+  void TearDown() override {
+    TStyleManager::SetClassicLook(false);
+    TStyleManager::SetStyle(TStyleManager::SystemStyleName);
+    WidgetTest::TearDown();
+  }
+  template <class C>
+  C* Add(int x, int y, int w, int h) {
+    C* c = New<C>(form);
+    c->SetParent(form);
+    c->SetBounds(x, y, w, h);
+    return c;
+  }
+  void Caption(int x, int y, const char* text) {
+    auto* l = Add<TLabel>(x, y, 220, 16);
+    l->SetCaption(text);
+  }
+  // Builds the sheet in every look and writes build/sheets/<name>-<look>.png.
+  void Sheets(const char* Name, int W, int H, const std::function<void()>& Build) {
+    for (const TLook& look : kLooks) {
+      SCOPED_TRACE(look.File);
+      TStyleManager::SetClassicLook(look.Classic);
+      TStyleManager::SetStyle(look.Style ? look.Style : TStyleManager::SystemStyleName);
+      form = MakeForm(20, 20, W, H);
+      form->Font()->SetName("DejaVu Sans");
+      form->Font()->SetSize(9);
+      form->SetColor(clBtnFace);
+      Build();
+      form->Show();
+      Application->ProcessMessages();
+      TSurface shot;
+      ASSERT_TRUE(Headless::CaptureWindow(form->Handle(), &shot, true));
+      EXPECT_TRUE(Headless::SavePNG(shot, String(KV_SHEETS_DIR) + "/" + Name + "-" + look.File + ".png"));
+      Free(form);
+      Forget(form);
+      form = nullptr;
+    }
+  }
+  static const char* Fruit(int i) {
+    static const char* names[] = {"Apple", "Banana", "Cherry", "Date", "Elderberry", "Fig", "Grape", "Honeydew",
+                                  "Kiwi", "Lemon", "Mango", "Nectarine", "Orange", "Papaya", "Quince", "Raspberry"};
+    return names[i % 16];
+  }
+};
+
+TEST_F(ItemSheetTest, ListsInEveryLook) {
+  Sheets("lists", 760, 420, [&] {
+    Caption(10, 8, "List box (focused, selection)");
+    auto* plain = Add<TListBox>(10, 28, 170, 140);
+    for (int i = 0; i < 16; ++i) plain->Items()->Add(Fruit(i));
+    plain->SetItemIndex(3);
+
+    Caption(190, 8, "Extended multi-select");
+    auto* multi = Add<TListBox>(190, 28, 170, 140);
+    multi->SetMultiSelect(true);
+    for (int i = 0; i < 16; ++i) multi->Items()->Add(Fruit(i));
+    for (int i : {1, 2, 3, 6}) multi->SetSelected(i, true);
+
+    Caption(370, 8, "Owner-drawn, variable");
+    auto* drawn = Add<TListBox>(370, 28, 170, 140);
+    drawn->SetStyle(lbOwnerDrawVariable);
+    drawn->OnMeasureItem = [](TWinControl*, int i, int& h) { h = i % 2 ? 28 : 18; };
+    drawn->OnDrawItem = [drawn](TWinControl*, int i, const TRect& r, TOwnerDrawState st) {
+      TCanvas* c = drawn->Canvas();
+      c->FillRect(r);
+      static const TColor swatches[] = {clRed, clGreen, clBlue, clYellow, clFuchsia, clAqua};
+      TColor text = c->Font()->Color();
+      c->Brush()->SetColor(swatches[i % 6]);
+      c->FillRect(TRect(r.Left + 3, r.Top + 3, r.Left + 3 + r.Height() - 6, r.Bottom - 3));
+      c->Brush()->SetStyle(bsClear);
+      c->Font()->SetColor(text);
+      c->TextOut(r.Left + r.Height() + 2, r.Top + (r.Height() - c->TextHeight("Wq")) / 2, drawn->Items()->Strings(i));
+      (void)st;
+    };
+    for (int i = 0; i < 10; ++i) drawn->Items()->Add(Fruit(i));
+    drawn->SetItemIndex(1);
+
+    Caption(550, 8, "Disabled");
+    auto* off = Add<TListBox>(550, 28, 170, 140);
+    for (int i = 0; i < 5; ++i) off->Items()->Add(Fruit(i));
+    off->SetItemIndex(1);
+    off->SetEnabled(false);
+
+    Caption(10, 180, "Check list box (grayed, disabled item)");
+    auto* checks = Add<TCheckListBox>(10, 200, 260, 140);
+    for (int i = 0; i < 8; ++i) checks->Items()->Add(Fruit(i));
+    checks->SetChecked(0, true);
+    checks->SetState(1, cbGrayed);
+    checks->SetChecked(3, true);
+    checks->SetItemEnabled(4, false);
+    checks->SetChecked(4, true);
+    checks->SetItemIndex(2);
+
+    Caption(280, 180, "Three columns");
+    auto* columns = Add<TListBox>(280, 200, 300, 100);
+    columns->SetColumns(3);
+    for (int i = 0; i < 16; ++i) columns->Items()->Add(Fruit(i));
+    columns->SetItemIndex(6);
+
+    Caption(590, 180, "Empty, owner-drawn");
+    auto* empty = Add<TListBox>(590, 200, 150, 60);
+    empty->SetStyle(lbOwnerDrawFixed);
+    form->Show();
+    plain->SetFocus();
+  });
+}
+
+}  // namespace
