@@ -34,147 +34,11 @@ KV_IMPLEMENT_CLASS(TCustomListBox) {
 
 KV_IMPLEMENT_CLASS(TListBox) {}
 
-// The items of a list box: the window's while it has one, the control's saved ones otherwise.
-class TListBoxStrings : public TStrings {
-public:
-  explicit TListBoxStrings(TCustomListBox* ListBox) : FList(ListBox) {}
-
-  int Count() const override { return FList->Count(); }
-  String Get(int Index) const override {
-    Check(Index, Count());
-    if (!Window()) return FList->FSaved[static_cast<size_t>(Index)].Text;
-    String s;
-    FList->SendToWindow(LB_GETTEXT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&s));
-    return s;
-  }
-  TObject* GetObject(int Index) const override {
-    Check(Index, Count());
-    if (!Window()) return FList->FSaved[static_cast<size_t>(Index)].Object;
-    return reinterpret_cast<TObject*>(FList->SendToWindow(LB_GETITEMDATA, static_cast<WPARAM>(Index)));
-  }
-  void PutObject(int Index, TObject* AObject) override {
-    Check(Index, Count());
-    if (!Window()) FList->FSaved[static_cast<size_t>(Index)].Object = AObject;
-    else FList->SendToWindow(LB_SETITEMDATA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(AObject));
-  }
-  void Put(int Index, const String& S) override {
-    // The item keeps its object, flags and selection (a sorted list moves it to its place).
-    Check(Index, Count());
-    TObject* o = GetObject(Index);
-    uint8_t flags = FList->ItemFlags(Index);
-    bool sel = FList->Selected(Index);
-    int itemIndex = FList->ItemIndex();
-    Delete(Index);
-    int at = FList->FSorted ? AddObject(S, o) : (InsertObject(Index, S, o), Index);
-    FList->SetItemFlags(at, flags);
-    if (FList->FMultiSelect) FList->SetSelected(at, sel);
-    else if (itemIndex == Index) FList->SetItemIndex(at);
-  }
-  void Insert(int Index, const String& S) override { InsertItem(Index, S, nullptr); }
-  void InsertObject(int Index, const String& S, TObject* AObject) override { InsertItem(Index, S, AObject); }
-  int Add(const String& S) override { return AddObject(S, nullptr); }
-  int AddObject(const String& S, TObject* AObject) override {
-    if (!FList->FSorted && !Window()) return InsertItem(Count(), S, AObject);
-    if (Window()) {
-      // The window appends (or, sorted, finds the place) without being asked for its count.
-      auto at = static_cast<int>(FList->SendToWindow(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str())));
-      if (at < 0) Error("Out of memory while expanding list", Count());
-      if (AObject) FList->SendToWindow(LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(AObject));
-      return at;
-    }
-    auto& saved = FList->FSaved;
-    auto pos = std::upper_bound(saved.begin(), saved.end(), S, [](const String& s, const TCustomListBox::TSavedItem& it) {
-      return CompareText(s, it.Text) < 0;
-    });
-    int at = static_cast<int>(pos - saved.begin());
-    saved.insert(pos, TCustomListBox::TSavedItem{S, AObject, 0, false});
-    if (FList->FSavedIndex >= at) ++FList->FSavedIndex;
-    return at;
-  }
-  void Delete(int Index) override {
-    Check(Index, Count());
-    if (Window()) {
-      FList->SendToWindow(LB_DELETESTRING, static_cast<WPARAM>(Index));
-      return;
-    }
-    auto& saved = FList->FSaved;
-    saved.erase(saved.begin() + Index);
-    int& sel = FList->FSavedIndex;
-    if (sel == Index) sel = -1;
-    else if (sel > Index) --sel;
-    FList->FSavedTop = std::clamp(FList->FSavedTop, 0, std::max(0, Count() - 1));
-  }
-  void Clear() override {
-    if (Window()) {
-      FList->SendToWindow(LB_RESETCONTENT);
-      return;
-    }
-    FList->FSaved.clear();
-    FList->FSavedIndex = -1;
-    FList->FSavedTop = 0;
-  }
-  int IndexOf(const String& S) const override {
-    if (!Window()) return TStrings::IndexOf(S);
-    // The window compares without case, as TStrings does.
-    return static_cast<int>(FList->SendToWindow(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str())));
-  }
-  void Exchange(int Index1, int Index2) override {
-    Check(Index1, Count());
-    Check(Index2, Count());
-    if (Index1 == Index2) return;
-    if (Index1 > Index2) std::swap(Index1, Index2);
-    Move(Index2, Index1);
-    Move(Index1 + 1, Index2);
-  }
-  void Move(int CurIndex, int NewIndex) override {
-    Check(CurIndex, Count());
-    Check(NewIndex, Count());
-    if (CurIndex == NewIndex) return;
-    String s = Get(CurIndex);
-    TObject* o = GetObject(CurIndex);
-    uint8_t flags = FList->ItemFlags(CurIndex);
-    bool sel = FList->Selected(CurIndex);
-    int itemIndex = FList->ItemIndex();
-    Delete(CurIndex);
-    InsertItem(NewIndex, s, o);
-    FList->SetItemFlags(NewIndex, flags);
-    if (FList->FMultiSelect) FList->SetSelected(NewIndex, sel);
-    else if (itemIndex == CurIndex) FList->SetItemIndex(NewIndex);
-  }
-
-protected:
-  void SetUpdateState(bool Updating) override {
-    if (!Window()) return;
-    SendMessage(FList->Handle(), WM_SETREDRAW, Updating ? 0 : 1, 0);
-  }
-
-private:
-  bool Window() const { return FList->HandleAllocated(); }
-  void Check(int Index, int Limit) const {
-    if (Index < 0 || Index >= Limit) Error("List index out of bounds", Index);
-  }
-  int InsertItem(int Index, const String& S, TObject* AObject) {
-    Check(Index, Count() + 1);
-    if (Window()) {
-      auto at = static_cast<int>(FList->SendToWindow(LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str())));
-      if (at < 0) Error("Out of memory while expanding list", Index);
-      if (AObject) FList->SendToWindow(LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(AObject));
-      return at;
-    }
-    auto& saved = FList->FSaved;
-    saved.insert(saved.begin() + Index, TCustomListBox::TSavedItem{S, AObject, 0, false});
-    if (FList->FSavedIndex >= Index) ++FList->FSavedIndex;
-    return Index;
-  }
-
-  TCustomListBox* FList;
-};
-
 // ---- TCustomListBox -------------------------------------------------------------------------------
 
 TCustomListBox::TCustomListBox(TComponent* AOwner)
     : TWinControl(AOwner),
-      FItems(std::make_unique<TListBoxStrings>(this)),
+      FItems(std::make_unique<kvwgt::TListStrings>(static_cast<kvwgt::TListItemsOwner*>(this))),
       FCanvas(std::make_unique<TControlCanvas>()),
       FBrush(std::make_unique<TBrush>()) {
   FControlStyle = {csSetCaption, csDoubleClicks, csOpaque};
@@ -222,47 +86,11 @@ void TCustomListBox::CreateWnd() {
   if (FStyle != lbStandard) SendMessage(FHandle, LB_SETITEMHEIGHT, 0, FItemHeight);
   SendMessage(FHandle, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FScrollWidth));
   UpdateColumnWidth();
-  // The saved items go back into the new window, in order (sorted first when the list sorts,
-  // so that each goes in at the end).
-  if (!FSaved.empty()) {
-    std::vector<TSavedItem> saved = std::move(FSaved);
-    FSaved.clear();
-    if (FSorted) std::stable_sort(saved.begin(), saved.end(), [](const TSavedItem& a, const TSavedItem& b) {
-      return CompareText(a.Text, b.Text) < 0;
-    });
-    SendMessage(FHandle, WM_SETREDRAW, 0, 0);
-    SendMessage(FHandle, LB_INITSTORAGE, saved.size(), 0);
-    for (size_t i = 0; i < saved.size(); ++i) {
-      const TSavedItem& it = saved[i];
-      SendMessage(FHandle, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(it.Text.c_str()));
-      if (it.Object) SendMessage(FHandle, LB_SETITEMDATA, i, reinterpret_cast<LPARAM>(it.Object));
-      if (it.Flags) SendMessage(FHandle, LB_SETITEMFLAGS, i, it.Flags);
-      if (FMultiSelect && it.Selected) SendMessage(FHandle, LB_SETSEL, 1, static_cast<LPARAM>(i));
-    }
-    SendMessage(FHandle, WM_SETREDRAW, 1, 0);
-  }
-  if (FSavedIndex >= 0 && FSavedIndex < Count()) {
-    SendMessage(FHandle, FMultiSelect ? LB_SETCARETINDEX : LB_SETCURSEL, static_cast<WPARAM>(FSavedIndex));
-  }
-  if (FSavedTop > 0) SendMessage(FHandle, LB_SETTOPINDEX, static_cast<WPARAM>(FSavedTop));
-  FSavedIndex = -1;
-  FSavedTop = 0;
+  RestoreItems(FHandle);
 }
 
 void TCustomListBox::DestroyWnd() {
-  int n = Count();
-  FSaved.clear();
-  FSaved.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    TSavedItem it;
-    SendMessage(FHandle, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it.Text));
-    it.Object = reinterpret_cast<TObject*>(SendMessage(FHandle, LB_GETITEMDATA, static_cast<WPARAM>(i)));
-    it.Flags = static_cast<uint8_t>(SendMessage(FHandle, LB_GETITEMFLAGS, static_cast<WPARAM>(i)));
-    it.Selected = FMultiSelect && SendMessage(FHandle, LB_GETSEL, static_cast<WPARAM>(i)) > 0;
-    FSaved.push_back(std::move(it));
-  }
-  FSavedIndex = ItemIndex();
-  FSavedTop = TopIndex();
+  SaveItems(FHandle);
   inherited::DestroyWnd();
 }
 
@@ -284,12 +112,10 @@ void TCustomListBox::Loaded() {
 
 void TCustomListBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
 
-int TCustomListBox::Count() const {
-  return FHandle ? static_cast<int>(SendMessage(FHandle, LB_GETCOUNT)) : static_cast<int>(FSaved.size());
-}
+int TCustomListBox::Count() const { return FItems->Count(); }
 
 int TCustomListBox::ItemIndex() const {
-  if (!FHandle) return FSavedIndex;
+  if (!FHandle) return SavedIndex;
   return static_cast<int>(SendMessage(FHandle, FMultiSelect ? LB_GETCARETINDEX : LB_GETCURSEL));
 }
 
@@ -297,7 +123,7 @@ void TCustomListBox::SetItemIndex(int Value) {
   if (Value != -1) CheckIndex(Value);
   if (ItemIndex() == Value) return;
   if (!FHandle) {
-    FSavedIndex = Value;
+    SavedIndex = Value;
     return;
   }
   if (FMultiSelect) {
@@ -308,13 +134,13 @@ void TCustomListBox::SetItemIndex(int Value) {
 }
 
 int TCustomListBox::TopIndex() const {
-  return FHandle ? static_cast<int>(SendMessage(FHandle, LB_GETTOPINDEX)) : FSavedTop;
+  return FHandle ? static_cast<int>(SendMessage(FHandle, LB_GETTOPINDEX)) : SavedTop;
 }
 
 void TCustomListBox::SetTopIndex(int Value) {
   if (!(Value == 0 && Count() == 0)) CheckIndex(Value);
   if (!FHandle) {
-    FSavedTop = Value;
+    SavedTop = Value;
     return;
   }
   SendMessage(FHandle, LB_SETTOPINDEX, static_cast<WPARAM>(Value));
@@ -343,8 +169,10 @@ void TCustomListBox::SetSorted(bool Value) {
   if (FHandle) {
     RecreateWnd();
   } else if (Value) {
-    std::stable_sort(FSaved.begin(), FSaved.end(), [](const TSavedItem& a, const TSavedItem& b) { return CompareText(a.Text, b.Text) < 0; });
-    FSavedIndex = -1;
+    std::stable_sort(Saved.begin(), Saved.end(), [](const kvwgt::TSavedListItem& a, const kvwgt::TSavedListItem& b) {
+      return CompareText(a.Text, b.Text) < 0;
+    });
+    SavedIndex = -1;
   }
 }
 
@@ -387,35 +215,19 @@ void TCustomListBox::SetBorderStyle(TBorderStyle Value) {
 
 int TCustomListBox::SelCount() const {
   if (!FMultiSelect) return ItemIndex() >= 0 ? 1 : 0;
-  if (!FHandle) return static_cast<int>(std::count_if(FSaved.begin(), FSaved.end(), [](const TSavedItem& s) { return s.Selected; }));
+  if (!FHandle) return static_cast<int>(std::count_if(Saved.begin(), Saved.end(), [](const kvwgt::TSavedListItem& s) { return s.Selected; }));
   return static_cast<int>(SendMessage(FHandle, LB_GETSELCOUNT));
 }
 
-bool TCustomListBox::Selected(int Index) const {
-  CheckIndex(Index);
-  if (!FHandle) return FMultiSelect ? FSaved[static_cast<size_t>(Index)].Selected : Index == FSavedIndex;
-  return SendMessage(FHandle, LB_GETSEL, static_cast<WPARAM>(Index)) > 0;
-}
+bool TCustomListBox::Selected(int Index) const { return FItems->Selected(Index); }
 
-void TCustomListBox::SetSelected(int Index, bool Value) {
-  CheckIndex(Index);
-  if (!FMultiSelect) {
-    if (Value) SetItemIndex(Index);
-    else if (ItemIndex() == Index) SetItemIndex(-1);
-    return;
-  }
-  if (!FHandle) {
-    FSaved[static_cast<size_t>(Index)].Selected = Value;
-    return;
-  }
-  SendMessage(FHandle, LB_SETSEL, Value ? 1 : 0, Index);
-}
+void TCustomListBox::SetSelected(int Index, bool Value) { FItems->SetSelected(Index, Value); }
 
 void TCustomListBox::SelectAll() {
   if (!FMultiSelect) return;
   if (FHandle) SendMessage(FHandle, LB_SETSEL, 1, -1);
   else
-    for (TSavedItem& s : FSaved) s.Selected = true;
+    for (auto& s : Saved) s.Selected = true;
 }
 
 void TCustomListBox::ClearSelection() {
@@ -425,7 +237,7 @@ void TCustomListBox::ClearSelection() {
   }
   if (FHandle) SendMessage(FHandle, LB_SETSEL, 0, -1);
   else
-    for (TSavedItem& s : FSaved) s.Selected = false;
+    for (auto& s : Saved) s.Selected = false;
 }
 
 void TCustomListBox::DeleteSelected() {
@@ -439,17 +251,9 @@ void TCustomListBox::Clear() { FItems->Clear(); }
 
 void TCustomListBox::AddItem(const String& Item, TObject* AObject) { FItems->AddObject(Item, AObject); }
 
-uint8_t TCustomListBox::ItemFlags(int Index) const {
-  CheckIndex(Index);
-  if (!FHandle) return FSaved[static_cast<size_t>(Index)].Flags;
-  return static_cast<uint8_t>(SendMessage(FHandle, LB_GETITEMFLAGS, static_cast<WPARAM>(Index)));
-}
+uint8_t TCustomListBox::ItemFlags(int Index) const { return FItems->Flags(Index); }
 
-void TCustomListBox::SetItemFlags(int Index, uint8_t Value) {
-  CheckIndex(Index);
-  if (!FHandle) FSaved[static_cast<size_t>(Index)].Flags = Value;
-  else SendMessage(FHandle, LB_SETITEMFLAGS, static_cast<WPARAM>(Index), Value);
-}
+void TCustomListBox::SetItemFlags(int Index, uint8_t Value) { FItems->SetFlags(Index, Value); }
 
 int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const {
   if (!FHandle) return -1;

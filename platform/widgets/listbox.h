@@ -25,6 +25,7 @@
 #include "platform/controls/forms.h"
 #include "platform/core/lists.h"
 #include "platform/graphics/penbrush.h"
+#include "platform/widgets/liststrings.h"
 
 namespace kalvora {
 
@@ -41,7 +42,7 @@ using TBorderStyle = TFormBorderStyle;
 using TDrawItemEvent = TEvent<TWinControl*, int, const TRect&, TOwnerDrawState>;
 using TMeasureItemEvent = TEvent<TWinControl*, int, int&>;
 
-class TCustomListBox : public TWinControl {
+class TCustomListBox : public TWinControl, private kvwgt::TListItemsOwner {
   KV_CLASS(TCustomListBox, TWinControl)
 public:
   explicit TCustomListBox(TComponent* AOwner);
@@ -124,21 +125,16 @@ protected:
   LRESULT SendToWindow(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const;
 
 private:
-  friend class TListBoxStrings;
-  // An item while the control has no window.
-  struct TSavedItem {
-    String Text;
-    TObject* Object = nullptr;
-    uint8_t Flags = 0;
-    bool Selected = false;
-  };
+  HWND ItemsWindow() const override { return FHandle; }
+  bool ItemsSorted() const override { return FSorted; }
+  bool ItemsMultiSelect() const override { return FMultiSelect; }
+  int ItemsIndex() const override { return ItemIndex(); }
+  void SetItemsIndex(int Index) override { SetItemIndex(Index); }
   void UpdateColumnWidth();
 
-  std::unique_ptr<TStrings> FItems;
+  std::unique_ptr<kvwgt::TListStrings> FItems;
   std::unique_ptr<TControlCanvas> FCanvas;
   std::unique_ptr<TBrush> FBrush;
-  std::vector<TSavedItem> FSaved;
-  int FSavedIndex = -1, FSavedTop = 0;
   TListBoxStyle FStyle = lbStandard;
   int FItemHeight = 16;
   bool FSorted = false;

@@ -18,6 +18,7 @@
 #include "platform/core/geometry.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/windows/messages.h"
+#include "platform/windows/styles.h"
 #include "platform/windows/wintypes.h"
 
 namespace kalvora {
