@@ -40,21 +40,41 @@ constexpr int kStateBytes = static_cast<int>(sizeof(void*));
 
 // The class procedure of a native control whose state is a T: made at WM_NCCREATE from the
 // window and its CREATESTRUCT, handling every message through T::Handle, freed at
-// WM_NCDESTROY.
+// WM_NCDESTROY. A window destroyed while its own handler runs (a parent freeing the control
+// inside a notification) keeps its state until that handler has returned, so the handler may
+// still look at its members (IsWindow(FWnd)) after every message it sends.
+template <class T>
+struct TStateBox {
+  T State;
+  int Busy = 0;
+  bool Gone = false;
+  TStateBox(HWND Wnd, const CREATESTRUCT* Cs) : State(Wnd, Cs) {}
+};
 template <class T>
 LRESULT StateWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* state = reinterpret_cast<T*>(GetWindowLongPtr(Wnd, kStateSlot));
+  auto* box = reinterpret_cast<TStateBox<T>*>(GetWindowLongPtr(Wnd, kStateSlot));
   if (Msg == WM_NCCREATE) {
-    if (!state) SetWindowLongPtr(Wnd, kStateSlot, reinterpret_cast<LONG_PTR>(new T(Wnd, reinterpret_cast<const CREATESTRUCT*>(LParam))));
+    if (!box) SetWindowLongPtr(Wnd, kStateSlot, reinterpret_cast<LONG_PTR>(new TStateBox<T>(Wnd, reinterpret_cast<const CREATESTRUCT*>(LParam))));
     DefWindowProc(Wnd, Msg, WParam, LParam);
     return 1;
   }
   if (Msg == WM_NCDESTROY) {
     SetWindowLongPtr(Wnd, kStateSlot, 0);
-    delete state;
+    if (box && box->Busy > 0) box->Gone = true;
+    else delete box;
     return DefWindowProc(Wnd, Msg, WParam, LParam);
   }
-  return state ? state->Handle(Msg, WParam, LParam) : DefWindowProc(Wnd, Msg, WParam, LParam);
+  if (!box) return DefWindowProc(Wnd, Msg, WParam, LParam);
+  ++box->Busy;
+  LRESULT r = 0;
+  try {
+    r = box->State.Handle(Msg, WParam, LParam);
+  } catch (...) {
+    if (--box->Busy == 0 && box->Gone) delete box;
+    throw;
+  }
+  if (--box->Busy == 0 && box->Gone) delete box;
+  return r;
 }
 
 // WM_PAINT of a native control: into the context the message carries, or between BeginPaint

@@ -301,29 +301,12 @@ void TCustomListBox::CNMeasureItem(TMessage& Message) {
 void TCustomListBox::CNDrawItem(TMessage& Message) {
   auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
   if (!dis) return;
-  TOwnerDrawState state = OwnerDrawStateOf(dis->itemState);
-  int index = static_cast<int>(dis->itemID);
-  int saved = SaveDC(dis->hDC);
-  FCanvas->SetHandle(dis->hDC);
-  FCanvas->SetFont(Font());
   TMessage colors{CN_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dis->hDC), reinterpret_cast<LPARAM>(FHandle), 0};
   CNCtlColor(colors);
-  FCanvas->Brush()->SetColor(FBrush->Color());
-  FCanvas->Font()->SetColor(GetTextColor(dis->hDC));
-  if (index >= 0 && state.Contains(odSelected)) {
-    FCanvas->Brush()->SetColor(clHighlight);
-    FCanvas->Font()->SetColor(clHighlightText);
-  } else if (state.Contains(odDisabled) && !TStyleManager::IsCustomStyleActive()) {
-    FCanvas->Font()->SetColor(clGrayText);
-  }
-  TAliveGuard alive = AliveGuard();
-  if (index >= 0) DrawItem(index, dis->rcItem, state);
-  else FCanvas->FillRect(dis->rcItem);
-  if (!alive) return;
-  if (state.Contains(odFocused) && !TStyleManager::IsCustomStyleActive()) DrawFocusRect(dis->hDC, dis->rcItem);
-  FCanvas->SetHandle(nullptr);
-  RestoreDC(dis->hDC, saved);
-  Message.Result = 1;
+  TColor text = GetTextColor(dis->hDC);
+  if (DrawOwnerItem(this, FCanvas.get(), *dis, FBrush->Color(), text,
+                    [this](int Index, const TRect& R, TOwnerDrawState State) { DrawItem(Index, R, State); }))
+    Message.Result = 1;
 }
 
 void TCustomListBox::CNCommand(TMessage& Message) {

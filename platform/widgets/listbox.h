@@ -26,21 +26,14 @@
 #include "platform/core/lists.h"
 #include "platform/graphics/penbrush.h"
 #include "platform/widgets/liststrings.h"
+#include "platform/widgets/ownerdraw.h"
 
 namespace kalvora {
 
 KV_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
-// The state of an owner-drawn item: bit n of the window's ODS_ flags is value n.
-KV_ENUM(TOwnerDrawStateFlag, odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight,
-        odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit)
-using TOwnerDrawState = TSet<TOwnerDrawStateFlag>;
-inline TOwnerDrawState OwnerDrawStateOf(UINT ItemState) { return TOwnerDrawState::FromBits(ItemState & 0x1FFFu); }
 
 // An edit's or list's frame: bsSingle (a sunken edge, drawn by the style) or bsNone.
 using TBorderStyle = TFormBorderStyle;
-
-using TDrawItemEvent = TEvent<TWinControl*, int, const TRect&, TOwnerDrawState>;
-using TMeasureItemEvent = TEvent<TWinControl*, int, int&>;
 
 class TCustomListBox : public TWinControl, private kvwgt::TListItemsOwner {
   KV_CLASS(TCustomListBox, TWinControl)

@@ -26,7 +26,9 @@
 #include "platform/graphics/objects.h"
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/text.h"
+#include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/scrollbar.h"
 #include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -992,6 +994,11 @@ LRESULT TListWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_MOUSEWHEEL: Wheel(GET_WHEEL_DELTA_WPARAM(WParam)); return 0;
     case WM_VSCROLL: VScroll(LOWORD(WParam)); return 0;
     case WM_HSCROLL: HScroll(LOWORD(WParam)); return 0;
+    case WM_NCPAINT:
+      // A combo box's list is no control with a style hook: it draws its bars with the style.
+      DefWindowProc(FWnd, Msg, WParam, LParam);
+      if (FCombo && StyleServices().Enabled()) PaintWindowScrollBars(FWnd);
+      return 0;
     case WM_MOUSEACTIVATE: return FCombo ? MA_NOACTIVATE : DefWindowProc(FWnd, Msg, WParam, LParam);
 
     case LB_ADDSTRING: return Insert(-1, reinterpret_cast<const char*>(LParam), Style() & LBS_SORT);

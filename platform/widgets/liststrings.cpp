@@ -134,6 +134,7 @@ int TListStrings::InsertItem(int Index, const String& S, TObject* AObject) {
     int at = Msg(w, LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
     if (at < 0) Error("Out of memory while expanding list", Index);
     if (AObject) SendMessage(w, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(AObject));
+    FOwner->ItemsChanged(false);
     return at;
   }
   auto& saved = FOwner->Saved;
@@ -148,6 +149,7 @@ int TListStrings::AddObject(const String& S, TObject* AObject) {
     int at = Msg(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str()));
     if (at < 0) Error("Out of memory while expanding list", Count());
     if (AObject) SendMessage(w, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(AObject));
+    FOwner->ItemsChanged(false);
     return at;
   }
   if (!FOwner->ItemsSorted()) return InsertItem(Count(), S, AObject);
@@ -165,6 +167,7 @@ void TListStrings::Delete(int Index) {
   Check(Index, Count());
   if (HWND w = Window()) {
     SendMessage(w, LB_DELETESTRING, static_cast<WPARAM>(Index));
+    FOwner->ItemsChanged(false);
     return;
   }
   auto& saved = FOwner->Saved;
@@ -178,6 +181,7 @@ void TListStrings::Delete(int Index) {
 void TListStrings::Clear() {
   if (HWND w = Window()) {
     SendMessage(w, LB_RESETCONTENT);
+    FOwner->ItemsChanged(true);
     return;
   }
   FOwner->Saved.clear();

@@ -31,6 +31,8 @@ public:
   // The selected item (the focused one with several selected) and setting it from code.
   virtual int ItemsIndex() const = 0;
   virtual void SetItemsIndex(int Index) = 0;
+  // After the window's items changed (Cleared: all went), for an owner that shows them elsewhere.
+  virtual void ItemsChanged(bool Cleared) { (void)Cleared; }
 
   // The items while there is no window.
   std::vector<TSavedListItem> Saved;

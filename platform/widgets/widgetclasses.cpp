@@ -23,6 +23,8 @@ void RegisterWidgetClasses() {
       {WC_HEADER, &kvwgt::HeaderWindowProc, CS_DBLCLKS},
       {WC_LISTBOX, &kvwgt::ListBoxWindowProc, CS_DBLCLKS},
       {WC_COMBOLBOX, &kvwgt::ListBoxWindowProc, CS_DBLCLKS | CS_SAVEBITS},
+      {WC_COMBOBOX, &kvwgt::ComboBoxWindowProc, CS_DBLCLKS},
+      {WC_COMBOBOXEX, &kvwgt::ComboBoxWindowProc, CS_DBLCLKS},
   };
   for (const TClass& c : classes) {
     WNDCLASS existing;

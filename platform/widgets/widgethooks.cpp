@@ -110,21 +110,7 @@ void TScrollingStyleHook::SetHot(TScrollBarPart Vert, TScrollBarPart Horz) {
 void TScrollingStyleHook::MouseLeave() { SetHot(sbpNone, sbpNone); }
 
 void TScrollingStyleHook::PaintScrollBars() {
-  HWND h = Handle();
-  if (!h) return;
-  HDC dc = GetWindowDC(h);
-  if (!dc) return;
-  TScrollBarParts v, hz;
-  bool hasV = GetScrollBarParts(h, SB_VERT, &v), hasH = GetScrollBarParts(h, SB_HORZ, &hz);
-  if (hasV) DrawScrollBarParts(dc, v, true, FHotVert, static_cast<TScrollBarPart>(v.Pressed));
-  if (hasH) DrawScrollBarParts(dc, hz, false, FHotHorz, static_cast<TScrollBarPart>(hz.Pressed));
-  if (hasV && hasH) {
-    // The box where the bars meet.
-    HBRUSH b = CreateSolidBrush(ColorToRGB(StyleServices().GetSystemColor(clBtnFace)));
-    FillRect(dc, TRect(v.Bar.Left, hz.Bar.Top, v.Bar.Right, hz.Bar.Bottom), b);
-    DeleteObject(b);
-  }
-  ReleaseDC(h, dc);
+  if (HWND h = Handle()) PaintWindowScrollBars(h, FHotVert, FHotHorz);
 }
 
 void TScrollingStyleHook::WndProc(TStyleHookMessage& Message) {

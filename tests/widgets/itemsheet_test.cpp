@@ -5,7 +5,10 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/widgets/checklistbox.h"
+#include "platform/widgets/combobox.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/widgetmsgs.h"
+#include "platform/windows/window.h"
 #include "support.h"
 
 using namespace kalvora;
@@ -31,8 +34,9 @@ struct ItemSheetTest : WidgetTest {
     auto* l = Add<TLabel>(x, y, 220, 16);
     l->SetCaption(text);
   }
-  // Builds the sheet in every look and writes build/sheets/<name>-<look>.png.
-  void Sheets(const char* Name, int W, int H, const std::function<void()>& Build) {
+  // Builds the sheet in every look and writes build/sheets/<name>-<look>.png: what the screen
+  // shows of the form's client area (pop-ups over it included).
+  void Sheets(const char* Name, int W, int H, const std::function<void()>& Build, const std::function<void()>& Shown = {}) {
     for (const TLook& look : kLooks) {
       SCOPED_TRACE(look.File);
       TStyleManager::SetClassicLook(look.Classic);
@@ -44,8 +48,14 @@ struct ItemSheetTest : WidgetTest {
       Build();
       form->Show();
       Application->ProcessMessages();
-      TSurface shot;
-      ASSERT_TRUE(Headless::CaptureWindow(form->Handle(), &shot, true));
+      if (Shown) Shown();
+      Application->ProcessMessages();
+      TSurface screen, shot;
+      ASSERT_TRUE(Headless::CaptureScreen(&screen));
+      TPoint origin = form->ClientToScreen(TPoint(0, 0));
+      shot.SetSize(form->ClientWidth(), form->ClientHeight());
+      for (int y = 0; y < shot.Height(); ++y)
+        std::copy_n(screen.Row(origin.Y + y) + origin.X, shot.Width(), shot.Row(y));
       EXPECT_TRUE(Headless::SavePNG(shot, String(KV_SHEETS_DIR) + "/" + Name + "-" + look.File + ".png"));
       Free(form);
       Forget(form);
@@ -119,6 +129,58 @@ TEST_F(ItemSheetTest, ListsInEveryLook) {
     form->Show();
     plain->SetFocus();
   });
+}
+
+TEST_F(ItemSheetTest, CombosInEveryLook) {
+  TComboBox* open = nullptr;
+  Sheets(
+      "combos", 620, 330,
+      [&] {
+        auto combo = [&](int x, int y, TComboBoxStyle st, const char* caption) {
+          Caption(x, y, caption);
+          auto* c = Add<TComboBox>(x, y + 20, 180, 21);
+          c->SetStyle(st);
+          for (int i = 0; i < 12; ++i) c->Items()->Add(Fruit(i));
+          c->SetItemIndex(2);
+          return c;
+        };
+        auto* focused = combo(10, 8, csDropDown, "Drop-down (focused)");
+        combo(200, 8, csDropDownList, "Drop-down list");
+        auto* drawn = combo(390, 8, csOwnerDrawFixed, "Owner-drawn");
+        drawn->OnDrawItem = [drawn](TWinControl*, int i, const TRect& r, TOwnerDrawState) {
+          TCanvas* c = drawn->Canvas();
+          c->FillRect(r);
+          TColor text = c->Font()->Color();
+          c->Brush()->SetColor(i % 2 ? clTeal : clMaroon);
+          c->FillRect(TRect(r.Left + 2, r.Top + 3, r.Left + 12, r.Bottom - 3));
+          c->Brush()->SetStyle(bsClear);
+          c->Font()->SetColor(text);
+          c->TextOut(r.Left + 16, r.Top + 1, drawn->Items()->Strings(i));
+        };
+        auto* off = combo(10, 64, csDropDownList, "Disabled");
+        off->SetEnabled(false);
+        auto* empty = combo(200, 64, csDropDown, "Edit, no selection");
+        empty->SetItemIndex(-1);
+        empty->SetText("Typed text");
+        Caption(10, 120, "Simple");
+        auto* simple = Add<TComboBox>(10, 140, 180, 150);
+        simple->SetStyle(csSimple);
+        for (int i = 0; i < 12; ++i) simple->Items()->Add(Fruit(i));
+        simple->SetItemIndex(3);
+        open = combo(390, 64, csDropDownList, "Dropped down");
+        open->SetItemIndex(4);
+        form->Show();
+        focused->SetFocus();
+      },
+      [&] {
+        open->SetDroppedDown(true);
+        // The pointer over another item: it shows hot.
+        TRect r;
+        SendMessage(open->ListHandle(), LB_GETITEMRECT, 6, reinterpret_cast<LPARAM>(&r));
+        TPoint p(r.Left + 20, r.Top + 3);
+        ClientToScreen(open->ListHandle(), &p);
+        Headless::MouseMove(p.X, p.Y);
+      });
 }
 
 }  // namespace
