@@ -140,6 +140,12 @@ void TCustomComboBox::Loaded() {
   if (i >= 0 && i < Count()) SetItemIndex(i);
 }
 
+String TCustomComboBox::GetText() const {
+  if (FHandle || EditStyle()) return inherited::GetText();
+  int i = ItemIndex();
+  return i >= 0 && i < Count() ? FItems->Strings(i) : String();
+}
+
 // ---- settings -----------------------------------------------------------------------------------
 
 void TCustomComboBox::SetItems(TStrings* Value) { FItems->Assign(Value); }

@@ -96,6 +96,8 @@ protected:
   void Dispatch(TMessage& Message) override;
   void KeyPress(char32_t& Key) override;
   void Loaded() override;
+  // A list style's text is its selected item's, with a window or without.
+  String GetText() const override;
   virtual void Change();
   virtual void Select();
   virtual void DropDown();

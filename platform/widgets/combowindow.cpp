@@ -54,8 +54,7 @@ struct TExItem {
 
 class TComboWindow {
 public:
-  TComboWindow(HWND Wnd, const CREATESTRUCT*) : FWnd(Wnd), FFont(CopyFont(nullptr)) {
-    FEx = SameText(GetClassName(Wnd), WC_COMBOBOXEX);
+  TComboWindow(HWND Wnd, const CREATESTRUCT*, bool Ex = false) : FWnd(Wnd), FFont(CopyFont(nullptr)), FEx(Ex) {
     FFaceHeight = FontHeight() + 2;
   }
   ~TComboWindow() {
@@ -957,6 +956,17 @@ LRESULT TComboWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 LRESULT ComboBoxWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   return StateWindowProc<TComboWindow>(Wnd, Msg, WParam, LParam);
+}
+
+namespace {
+class TComboExWindow : public TComboWindow {
+public:
+  TComboExWindow(HWND Wnd, const CREATESTRUCT* Cs) : TComboWindow(Wnd, Cs, true) {}
+};
+}  // namespace
+
+LRESULT ComboBoxExWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  return StateWindowProc<TComboExWindow>(Wnd, Msg, WParam, LParam);
 }
 
 }  // namespace kalvora::kvwgt

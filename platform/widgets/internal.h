@@ -16,6 +16,7 @@ LRESULT TabControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT HeaderWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT ListBoxWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT ComboBoxWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT ComboBoxExWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
 // Between a combo box and its list (private messages of the two windows).
 enum : UINT {

@@ -24,7 +24,7 @@ void RegisterWidgetClasses() {
       {WC_LISTBOX, &kvwgt::ListBoxWindowProc, CS_DBLCLKS},
       {WC_COMBOLBOX, &kvwgt::ListBoxWindowProc, CS_DBLCLKS | CS_SAVEBITS},
       {WC_COMBOBOX, &kvwgt::ComboBoxWindowProc, CS_DBLCLKS},
-      {WC_COMBOBOXEX, &kvwgt::ComboBoxWindowProc, CS_DBLCLKS},
+      {WC_COMBOBOXEX, &kvwgt::ComboBoxExWindowProc, CS_DBLCLKS},
   };
   for (const TClass& c : classes) {
     WNDCLASS existing;

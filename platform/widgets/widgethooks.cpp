@@ -4,9 +4,13 @@
 #include "platform/themes/stylemanager.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/graphics/text.h"
+#include "platform/widgets/comboboxex.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/widgetmsgs.h"
 #include "platform/widgets/memo.h"
 #include "platform/windows/input.h"
+#include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
 #include "platform/windows/window.h"
 
@@ -15,6 +19,7 @@ namespace kalvora {
 KV_IMPLEMENT_CLASS(TMouseTrackControlStyleHook) {}
 KV_IMPLEMENT_CLASS(TScrollingStyleHook) {}
 KV_IMPLEMENT_CLASS(TScrollBarStyleHook) {}
+KV_IMPLEMENT_CLASS(TComboBoxExStyleHook) {}
 
 namespace {
 // The framework's own registrations: memos paint their bars, and scroll bars their face,
@@ -22,6 +27,7 @@ namespace {
 [[maybe_unused]] const bool kRegistered = [] {
   TCustomStyleEngine::RegisterStyleHook<TCustomMemo, TScrollingStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TCustomListBox, TScrollingStyleHook>();
+  TCustomStyleEngine::RegisterStyleHook<TCustomComboBoxEx, TComboBoxExStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TScrollBar, TScrollBarStyleHook>();
   return true;
 }();
@@ -168,6 +174,185 @@ void TScrollBarStyleHook::WndProc(TStyleHookMessage& Message) {
       SetHandled(true);
       return;
     }
+    default: return;
+  }
+}
+
+// ---- TComboBoxExStyleHook ------------------------------------------------------------------------
+
+TComboBoxExStyleHook::TComboBoxExStyleHook(TObject* AControl) : TMouseTrackControlStyleHook(AControl) { UpdateColors(); }
+
+void TComboBoxExStyleHook::UpdateColors() {
+  TWinControl* c = Control();
+  if (!c) return;
+  TCustomStyleServices& s = StyleServices();
+  bool custom = TStyleManager::IsCustomStyleActive();
+  TColor brush = c->Color(), font = c->Font()->Color();
+  if (custom && c->StyleElements().Contains(seClient)) brush = s.GetStyleColor(c->Enabled() ? scComboBox : scComboBoxDisabled);
+  if (custom && c->StyleElements().Contains(seFont))
+    font = s.GetStyleFontColor(c->Enabled() ? sfComboBoxItemNormal : sfComboBoxItemDisabled);
+  Brush()->SetColor(brush);
+  SetFontColor(font);
+}
+
+HWND TComboBoxExStyleHook::ListHandle() const {
+  auto* combo = dynamic_cast<TCustomComboBox*>(Control());
+  return combo ? combo->ListHandle() : nullptr;
+}
+
+HWND TComboBoxExStyleHook::EditHandle() const {
+  auto* combo = dynamic_cast<TCustomComboBox*>(Control());
+  return combo ? combo->EditHandle() : nullptr;
+}
+
+bool TComboBoxExStyleHook::DroppedDown() const { return Handle() && SendMessage(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0; }
+
+TRect TComboBoxExStyleHook::ButtonRect() const {
+  COMBOBOXINFO info;
+  if (!Handle() || !SendMessage(Handle(), CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info))) return {};
+  return info.rcButton;
+}
+
+TRect TComboBoxExStyleHook::ItemRect() const {
+  COMBOBOXINFO info;
+  if (!Handle() || !SendMessage(Handle(), CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info))) return {};
+  return info.rcItem;
+}
+
+void TComboBoxExStyleHook::MouseEnter() {
+  if (Handle()) InvalidateRect(Handle(), nullptr, false);
+}
+
+void TComboBoxExStyleHook::MouseLeave() {
+  FMouseOnButton = false;
+  if (Handle()) InvalidateRect(Handle(), nullptr, false);
+}
+
+void TComboBoxExStyleHook::DrawItemContent(HDC DC, int Index, const TRect& R, bool Selected, bool Indent) {
+  auto* combo = dynamic_cast<TCustomComboBoxEx*>(Control());
+  if (!combo || Index < 0 || Index >= combo->ItemsEx()->Count()) return;
+  TComboExItem* item = combo->ItemsEx()->Items(Index);
+  int x = R.Left + 2 + (Indent ? std::max(0, item->Indent()) * 10 : 0);
+  if (TCustomImageList* images = combo->Images()) {
+    int image = Selected && item->SelectedImageIndex() >= 0 ? item->SelectedImageIndex() : item->ImageIndex();
+    if (image >= 0 && image < images->Count())
+      ImageList_Draw(images->Handle(), image, DC, x, R.Top + std::max(0, (R.Height() - images->Height()) / 2),
+                     combo->Enabled() ? ILD_NORMAL : ILD_DISABLED);
+    x += images->Width() + 4;
+  }
+  TRect t(x + 2, R.Top, R.Right, R.Bottom);
+  SetBkMode(DC, TRANSPARENT);
+  SelectObject(DC, combo->Font()->Handle());
+  DrawText(DC, item->Caption(), t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void TComboBoxExStyleHook::DrawListItem(const DRAWITEMSTRUCT& Dis) {
+  TCustomStyleServices& s = StyleServices();
+  bool selected = Dis.itemState & ODS_SELECTED;
+  HBRUSH ground = CreateSolidBrush(ColorToRGB(selected ? s.GetSystemColor(clHighlight) : Brush()->Color()));
+  FillRect(Dis.hDC, Dis.rcItem, ground);
+  DeleteObject(ground);
+  SetTextColor(Dis.hDC, ColorToRGB(selected ? s.GetSystemColor(clHighlightText) : FontColor()));
+  DrawItemContent(Dis.hDC, static_cast<int>(Dis.itemID), Dis.rcItem, selected, true);
+}
+
+void TComboBoxExStyleHook::Paint(HDC DC) {
+  TWinControl* c = Control();
+  TCustomStyleServices& s = StyleServices();
+  TRect client;
+  GetClientRect(Handle(), &client);
+  if (client.IsEmpty()) return;
+  TThemedComboBox border = !c->Enabled() ? tcBorderDisabled : Focused() ? tcBorderFocused : MouseInControl() ? tcBorderHot : tcBorderNormal;
+  HBRUSH ground = CreateSolidBrush(ColorToRGB(Brush()->Color()));
+  FillRect(DC, client, ground);
+  s.DrawElement(DC, s.GetElementDetails(border), client);
+  TRect button = ButtonRect();
+  if (!button.IsEmpty()) {
+    TThemedComboBox state = !c->Enabled() ? tcDropDownButtonDisabled
+                            : DroppedDown() ? tcDropDownButtonPressed
+                            : FMouseOnButton ? tcDropDownButtonHot
+                                             : tcDropDownButtonNormal;
+    s.DrawElement(DC, s.GetElementDetails(state), button);
+  }
+  auto* ex = dynamic_cast<TCustomComboBoxEx*>(c);
+  if (HWND edit = EditHandle()) {
+    // The current item's image left of the edit.
+    int index = static_cast<int>(SendMessage(Handle(), CB_GETCURSEL, 0, 0));
+    TCustomImageList* images = ex ? ex->Images() : nullptr;
+    if (images && index >= 0 && index < ex->ItemsEx()->Count() && !ex->StyleEx().Contains(csExNoEditImage)) {
+      int image = ex->ItemsEx()->Items(index)->ImageIndex();
+      TRect face = ItemRect();
+      if (image >= 0 && image < images->Count())
+        ImageList_Draw(images->Handle(), image, DC, face.Left + 1, face.Top + (face.Height() - images->Height()) / 2,
+                       c->Enabled() ? ILD_NORMAL : ILD_DISABLED);
+    }
+    (void)edit;
+  } else {
+    TRect face = ItemRect();
+    int index = static_cast<int>(SendMessage(Handle(), CB_GETCURSEL, 0, 0));
+    bool focusLook = Focused() && !DroppedDown();
+    if (focusLook) {
+      HBRUSH b = CreateSolidBrush(ColorToRGB(s.GetSystemColor(clHighlight)));
+      FillRect(DC, face, b);
+      DeleteObject(b);
+    } else {
+      FillRect(DC, face, ground);
+    }
+    SetTextColor(DC, ColorToRGB(focusLook ? s.GetSystemColor(clHighlightText) : FontColor()));
+    DrawItemContent(DC, index, face, false, false);
+  }
+  DeleteObject(ground);
+}
+
+void TComboBoxExStyleHook::WndProc(TStyleHookMessage& Message) {
+  inherited::WndProc(Message);
+  if (Handled() || !StyleActive()) return;
+  switch (Message.Msg) {
+    case WM_ERASEBKGND:
+      Message.Result = 1;
+      SetHandled(true);
+      return;
+    case WM_PAINT: {
+      HDC dc = reinterpret_cast<HDC>(Message.WParam);
+      PAINTSTRUCT ps;
+      if (!dc) dc = BeginPaint(Handle(), &ps);
+      if (dc) Paint(dc);
+      if (!Message.WParam) EndPaint(Handle(), &ps);
+      SetHandled(true);
+      return;
+    }
+    case WM_DRAWITEM: {
+      auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+      if (!dis || dis->hwndItem != ListHandle()) return;
+      DrawListItem(*dis);
+      Message.Result = 1;
+      SetHandled(true);
+      return;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(Message.WParam);
+      SetTextColor(dc, ColorToRGB(FontColor()));
+      SetBkColor(dc, ColorToRGB(Brush()->Color()));
+      Message.Result = reinterpret_cast<LRESULT>(Brush()->Handle());
+      SetHandled(true);
+      return;
+    }
+    case WM_MOUSEMOVE: {
+      bool on = ButtonRect().Contains(LParamToPoint(Message.LParam));
+      if (on != FMouseOnButton) {
+        FMouseOnButton = on;
+        TRect b = ButtonRect();
+        InvalidateRect(Handle(), &b, false);
+      }
+      return;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case CN_COMMAND:
+      if (Handle()) InvalidateRect(Handle(), nullptr, false);
+      return;
     default: return;
   }
 }

@@ -12,6 +12,11 @@
 //    TCustomListBox.
 //  - TScrollBarStyleHook: paints a TScrollBar under a custom style, framed when HasBorder says
 //    so (by default while the bar has csFramed). Registered for TScrollBar.
+//  - TComboBoxExStyleHook: paints an extended combo box under a custom style: the closed control
+//    (Paint: the style's combo border and drop-down button, the current item's image and text)
+//    and the items of its drop-down list (DrawListItem, answering the list's WM_DRAWITEM before
+//    the window draws them), and answers the colour queries of its edit and list with the
+//    style's combo colours. The library's extended combo hook builds on it.
 //
 // A hook sees each message before its control; it marks what it has fully handled
 // (SetHandled) and may run the control's own handling first (CallDefaultProc).
@@ -52,6 +57,7 @@ protected:
   bool OverridePaintNC = false;
   // Repaints the frame.
   void InvalidateNC();
+  void SetFontColor(TColor Value) { FFontColor = Value; }
 
 private:
   TWinControl* FControl;
@@ -89,6 +95,38 @@ protected:
   void WndProc(TStyleHookMessage& Message) override;
   // Whether the bar gets its frame (the bar's csFramed by default).
   virtual bool HasBorder() const;
+};
+
+class TComboBoxExStyleHook : public TMouseTrackControlStyleHook {
+  KV_CLASS(TComboBoxExStyleHook, TMouseTrackControlStyleHook)
+public:
+  explicit TComboBoxExStyleHook(TObject* AControl);
+
+protected:
+  void WndProc(TStyleHookMessage& Message) override;
+  // The style's combo colours (scComboBox / scComboBoxDisabled, sfComboBoxItemNormal /
+  // sfComboBoxItemDisabled) where the control's StyleElements ask for them.
+  void UpdateColors() override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  // The drop-down button (client coordinates); empty for the simple style.
+  TRect ButtonRect() const;
+  // The face inside the border, left of the button.
+  TRect ItemRect() const;
+  bool MouseOnButton() const { return FMouseOnButton; }
+  bool DroppedDown() const;
+  // The list and edit windows of the control (null when it has none).
+  HWND ListHandle() const;
+  HWND EditHandle() const;
+  // Paints the closed control into DC.
+  virtual void Paint(HDC DC);
+  // Draws one item of the drop-down list as the list asks for it.
+  virtual void DrawListItem(const DRAWITEMSTRUCT& Dis);
+  // Draws an item's image and caption into R (x from R.Left), selected or not.
+  void DrawItemContent(HDC DC, int Index, const TRect& R, bool Selected, bool Indent);
+
+private:
+  bool FMouseOnButton = false;
 };
 
 }  // namespace kalvora

@@ -6,6 +6,7 @@
 #include "platform/themes/stylemanager.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/combobox.h"
+#include "platform/widgets/comboboxex.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/window.h"
@@ -132,7 +133,7 @@ TEST_F(ItemSheetTest, ListsInEveryLook) {
 }
 
 TEST_F(ItemSheetTest, CombosInEveryLook) {
-  TComboBox* open = nullptr;
+  TCustomComboBox* open = nullptr;
   Sheets(
       "combos", 620, 330,
       [&] {
@@ -167,8 +168,22 @@ TEST_F(ItemSheetTest, CombosInEveryLook) {
         simple->SetStyle(csSimple);
         for (int i = 0; i < 12; ++i) simple->Items()->Add(Fruit(i));
         simple->SetItemIndex(3);
-        open = combo(390, 64, csDropDownList, "Dropped down");
-        open->SetItemIndex(4);
+        Caption(200, 120, "Extended");
+        TCustomImageList* images = SolidImages(form, 16, {0xC0392B, 0x2E86C1, 0x28B463, 0xF1C40F});
+        auto* ex = Add<TComboBoxEx>(200, 140, 180, 21);
+        ex->SetImages(images);
+        ex->ItemsEx()->AddItem("Desktop", 0, 0);
+        ex->ItemsEx()->AddItem("Documents", 1, 1, -1, 1);
+        ex->SetItemIndex(1);
+        Caption(390, 64, "Extended, dropped down");
+        auto* exOpen = Add<TComboBoxEx>(390, 84, 180, 21);
+        exOpen->SetStyle(csExDropDownList);
+        exOpen->SetImages(images);
+        const char* names[] = {"Desktop", "Computer", "Disk", "Projects", "Reports", "Music", "Pictures"};
+        const int indents[] = {0, 1, 2, 3, 4, 3, 3};
+        for (int i = 0; i < 7; ++i) exOpen->ItemsEx()->AddItem(names[i], i % 4, 3, -1, indents[i]);
+        exOpen->SetItemIndex(4);
+        open = exOpen;
         form->Show();
         focused->SetFocus();
       },
@@ -176,7 +191,7 @@ TEST_F(ItemSheetTest, CombosInEveryLook) {
         open->SetDroppedDown(true);
         // The pointer over another item: it shows hot.
         TRect r;
-        SendMessage(open->ListHandle(), LB_GETITEMRECT, 6, reinterpret_cast<LPARAM>(&r));
+        SendMessage(open->ListHandle(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
         TPoint p(r.Left + 20, r.Top + 3);
         ClientToScreen(open->ListHandle(), &p);
         Headless::MouseMove(p.X, p.Y);
