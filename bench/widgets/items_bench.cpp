@@ -8,6 +8,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/treeview.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/backend.h"
 #include "platform/windows/headless.h"
@@ -76,6 +77,48 @@ static void BM_ListBoxPaintHit_1000000(benchmark::State& state) { ListBoxPaint(s
 BENCHMARK(BM_ListBoxPaintHit_100);
 BENCHMARK(BM_ListBoxPaintHit_1000000);
 KV_BASELINE(BM_ListBoxPaintHit_1000000, BM_ListBoxPaintHit_100);
+
+namespace {
+// A tree with every node expanded: roots of 999 children (or 100 roots alone), scrolled to the middle.
+void TreePaint(benchmark::State& state, int count) {
+  TForm* f = MakeForm();
+  auto* t = New<TTreeView>(f);
+  t->SetParent(f);
+  t->SetBounds(10, 10, 400, 400);
+  TTreeNodes* items = t->Items();
+  items->BeginUpdate();
+  if (count <= 1000) {
+    for (int i = 0; i < count; ++i) items->Add(nullptr, ItemText(i));
+  } else {
+    for (int r = 0; r < count / 1000; ++r) {
+      TTreeNode* root = items->Add(nullptr, ItemText(r));
+      for (int c = 0; c < 999; ++c) items->AddChild(root, ItemText(c));
+      root->Expand(false);
+    }
+  }
+  items->EndUpdate();
+  t->SetTopItem(items->Item(items->Count() / 2));
+  HWND h = t->Handle();
+  int rows = static_cast<int>(SendMessage(h, TVM_GETVISIBLECOUNT, 0, 0));
+  int ih = static_cast<int>(SendMessage(h, TVM_GETITEMHEIGHT, 0, 0));
+  LRESULT found = 0;
+  PaintAndHitTest(state, t, [&] {
+    for (int r = 0; r < rows; ++r) {
+      TVHITTESTINFO info;
+      info.pt = TPoint(60, r * ih + 2);
+      found += SendMessage(h, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+    }
+  });
+  benchmark::DoNotOptimize(found);
+  Free(f);
+}
+}  // namespace
+
+static void BM_TreePaintHit_100(benchmark::State& state) { TreePaint(state, 100); }
+static void BM_TreePaintHit_1000000(benchmark::State& state) { TreePaint(state, 1000000); }
+BENCHMARK(BM_TreePaintHit_100);
+BENCHMARK(BM_TreePaintHit_1000000);
+KV_BASELINE(BM_TreePaintHit_1000000, BM_TreePaintHit_100);
 
 // What any fill costs at least: the same strings made and stored.
 static void BM_VectorFill_100000(benchmark::State& state) {

@@ -17,6 +17,7 @@ LRESULT HeaderWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT ListBoxWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT ComboBoxWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT ComboBoxExWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT TreeViewWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
 // Between a combo box and its list (private messages of the two windows).
 enum : UINT {
@@ -98,6 +99,10 @@ inline void TrackMouseLeave(HWND Wnd, bool NonClient = false) {
   t.hwndTrack = Wnd;
   TrackMouseEvent(&t);
 }
+
+// A hidden window that holds the windows of item controls that have no parent yet (their items
+// live in their windows), made on first use.
+HWND ParkingWindow();
 
 // Copies text into a caller's buffer of Room bytes, never cutting a character; with
 // Terminate a NUL follows (and counts in Room). Returns the bytes copied.

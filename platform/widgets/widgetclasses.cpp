@@ -25,6 +25,7 @@ void RegisterWidgetClasses() {
       {WC_COMBOLBOX, &kvwgt::ListBoxWindowProc, CS_DBLCLKS | CS_SAVEBITS},
       {WC_COMBOBOX, &kvwgt::ComboBoxWindowProc, CS_DBLCLKS},
       {WC_COMBOBOXEX, &kvwgt::ComboBoxExWindowProc, CS_DBLCLKS},
+      {WC_TREEVIEW, &kvwgt::TreeViewWindowProc, CS_DBLCLKS},
   };
   for (const TClass& c : classes) {
     WNDCLASS existing;
@@ -37,6 +38,21 @@ void RegisterWidgetClasses() {
     wc.lpszClassName = c.Name;
     RegisterClass(wc);
   }
+}
+
+HWND kvwgt::ParkingWindow() {
+  static HWND parking = nullptr;
+  if (parking && IsWindow(parking)) return parking;
+  static const char* kClass = "KvWidgetsParking";
+  WNDCLASS existing;
+  if (!GetClassInfo(nullptr, kClass, &existing)) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpszClassName = kClass;
+    RegisterClass(wc);
+  }
+  parking = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  return parking;
 }
 
 size_t kvwgt::CopyTextOut(std::string_view Text, char* Buffer, size_t Room, bool Terminate) {

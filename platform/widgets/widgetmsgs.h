@@ -17,6 +17,7 @@
 #include "platform/controls/messages.h"
 #include "platform/core/geometry.h"
 #include "platform/graphics/imagelist.h"
+#include "platform/windows/messageloop.h"
 #include "platform/windows/messages.h"
 #include "platform/windows/styles.h"
 #include "platform/windows/wintypes.h"
@@ -32,6 +33,8 @@ inline constexpr const char* WC_LISTBOX = "ListBox";
 inline constexpr const char* WC_COMBOLBOX = "ComboLBox";  // the list of a combo box
 inline constexpr const char* WC_COMBOBOX = "ComboBox";
 inline constexpr const char* WC_COMBOBOXEX = "ComboBoxEx32";
+inline constexpr const char* WC_TREEVIEW = "SysTreeView32";
+inline constexpr const char* WC_LISTVIEW = "SysListView32";
 
 // Registers the native control classes (once; later calls do nothing).
 void RegisterWidgetClasses();
@@ -421,6 +424,184 @@ enum : UINT { CBEN_DELETEITEM = static_cast<UINT>(-802), CBEN_INSERTITEM = stati
 struct NMCOMBOBOXEX {
   NMHDR hdr;
   COMBOBOXEXITEM ceItem;
+};
+
+// ---- custom draw (tree view, list view) -------------------------------------------------------
+// NM_CUSTOMDRAW through WM_NOTIFY: the control asks before painting (CDDS_PREPAINT) and, when the
+// answer asks for it (CDRF_NOTIFYITEMDRAW), before each item it paints (CDDS_ITEMPREPAINT; the
+// answer CDRF_SKIPDEFAULT leaves the item to the parent, CDRF_NEWFONT takes the context's font
+// and the colours the parent put into the structure) and, with CDRF_NOTIFYPOSTPAINT, after it.
+enum : UINT {
+  NM_FIRST = 0, NM_CLICK = static_cast<UINT>(-2), NM_DBLCLK = static_cast<UINT>(-3), NM_RETURN = static_cast<UINT>(-4),
+  NM_RCLICK = static_cast<UINT>(-5), NM_RDBLCLK = static_cast<UINT>(-6), NM_SETFOCUS = static_cast<UINT>(-7),
+  NM_KILLFOCUS = static_cast<UINT>(-8), NM_CUSTOMDRAW = static_cast<UINT>(-12),
+};
+enum : DWORD {
+  CDDS_PREPAINT = 0x0001, CDDS_POSTPAINT = 0x0002, CDDS_PREERASE = 0x0003, CDDS_POSTERASE = 0x0004,
+  CDDS_ITEM = 0x00010000, CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT, CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT,
+  CDDS_SUBITEM = 0x00020000,
+};
+enum : LRESULT {
+  CDRF_DODEFAULT = 0x0000, CDRF_NEWFONT = 0x0002, CDRF_SKIPDEFAULT = 0x0004, CDRF_NOTIFYPOSTPAINT = 0x0010,
+  CDRF_NOTIFYITEMDRAW = 0x0020, CDRF_NOTIFYSUBITEMDRAW = 0x0020, CDRF_NOTIFYPOSTERASE = 0x0040,
+};
+enum : UINT {
+  CDIS_SELECTED = 0x0001, CDIS_GRAYED = 0x0002, CDIS_DISABLED = 0x0004, CDIS_CHECKED = 0x0008, CDIS_FOCUS = 0x0010,
+  CDIS_DEFAULT = 0x0020, CDIS_HOT = 0x0040, CDIS_MARKED = 0x0080, CDIS_INDETERMINATE = 0x0100,
+};
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage = 0;
+  HDC hdc = nullptr;
+  TRect rc;
+  ULONG_PTR dwItemSpec = 0;  // the item: an HTREEITEM, a list view index
+  UINT uItemState = 0;
+  LPARAM lItemlParam = 0;
+};
+
+// ---- tree view ----------------------------------------------------------------------------------
+// Items are HTREEITEM handles that stay valid until the item is deleted (a deleted item's handle
+// is refused, never followed). Rows are one item height apart; the window scrolls by rows
+// vertically and by pixels horizontally; painting and hit testing walk only the rows that show.
+struct TTreeItemHandle;
+using HTREEITEM = TTreeItemHandle*;
+inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000));
+inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFF));
+inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFE));
+inline HTREEITEM const TVI_SORT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFD));
+
+enum : DWORD {
+  TVS_HASBUTTONS = 0x0001, TVS_HASLINES = 0x0002, TVS_LINESATROOT = 0x0004, TVS_EDITLABELS = 0x0008,
+  TVS_DISABLEDRAGDROP = 0x0010, TVS_SHOWSELALWAYS = 0x0020, TVS_RTLREADING = 0x0040, TVS_NOTOOLTIPS = 0x0080,
+  TVS_CHECKBOXES = 0x0100, TVS_TRACKSELECT = 0x0200, TVS_SINGLEEXPAND = 0x0400, TVS_INFOTIP = 0x0800,
+  TVS_FULLROWSELECT = 0x1000, TVS_NOSCROLL = 0x2000, TVS_NONEVENHEIGHT = 0x4000, TVS_NOHSCROLL = 0x8000,
+};
+enum : UINT {
+  TV_FIRST = 0x1100,
+  TVM_DELETEITEM = TV_FIRST + 1,       // lParam: item (TVI_ROOT: all)
+  TVM_EXPAND = TV_FIRST + 2,           // wParam: TVE_, lParam: item
+  TVM_GETITEMRECT = TV_FIRST + 4,      // wParam: text only, lParam: TRect* whose first field holds the item
+  TVM_GETCOUNT = TV_FIRST + 5,
+  TVM_GETINDENT = TV_FIRST + 6,
+  TVM_SETINDENT = TV_FIRST + 7,
+  TVM_GETIMAGELIST = TV_FIRST + 8,     // wParam: TVSIL_
+  TVM_SETIMAGELIST = TV_FIRST + 9,     // wParam: TVSIL_, lParam: HIMAGELIST; returns the previous
+  TVM_GETNEXTITEM = TV_FIRST + 10,     // wParam: TVGN_, lParam: item
+  TVM_SELECTITEM = TV_FIRST + 11,      // wParam: TVGN_CARET / TVGN_FIRSTVISIBLE / TVGN_DROPHILITE
+  TVM_GETEDITCONTROL = TV_FIRST + 15,
+  TVM_GETVISIBLECOUNT = TV_FIRST + 16,
+  TVM_HITTEST = TV_FIRST + 17,         // lParam: TVHITTESTINFO*
+  TVM_SORTCHILDREN = TV_FIRST + 19,    // wParam: recurse, lParam: parent
+  TVM_ENSUREVISIBLE = TV_FIRST + 20,
+  TVM_SORTCHILDRENCB = TV_FIRST + 21,  // wParam: recurse, lParam: TVSORTCB*
+  TVM_ENDEDITLABELNOW = TV_FIRST + 22, // wParam: cancel
+  TVM_SETITEMHEIGHT = TV_FIRST + 27,
+  TVM_GETITEMHEIGHT = TV_FIRST + 28,
+  TVM_SETBKCOLOR = TV_FIRST + 29,
+  TVM_SETTEXTCOLOR = TV_FIRST + 30,
+  TVM_GETBKCOLOR = TV_FIRST + 31,
+  TVM_GETTEXTCOLOR = TV_FIRST + 32,
+  TVM_GETITEMSTATE = TV_FIRST + 39,    // wParam: item, lParam: mask
+  TVM_INSERTITEM = TV_FIRST + 50,      // lParam: const TVINSERTSTRUCT*; returns the item or null
+  TVM_GETITEM = TV_FIRST + 62,         // lParam: TVITEM* (hItem set)
+  TVM_SETITEM = TV_FIRST + 63,
+  TVM_EDITLABEL = TV_FIRST + 65,       // lParam: item; returns the edit
+  // Ours: an item's place in the order of all items (depth first), and the item at a place.
+  TVM_GETITEMINDEX = TV_FIRST + 200,   // lParam: item; returns its index or -1
+  TVM_GETITEMBYINDEX = TV_FIRST + 201, // wParam: index; returns the item or null
+  TVM_GETITEMLEVEL = TV_FIRST + 202,   // lParam: item; 0 for top-level items, -1 for none
+};
+enum : WPARAM { TVSIL_NORMAL = 0, TVSIL_STATE = 2 };
+enum : WPARAM {
+  TVGN_ROOT = 0x0000, TVGN_NEXT = 0x0001, TVGN_PREVIOUS = 0x0002, TVGN_PARENT = 0x0003, TVGN_CHILD = 0x0004,
+  TVGN_FIRSTVISIBLE = 0x0005, TVGN_NEXTVISIBLE = 0x0006, TVGN_PREVIOUSVISIBLE = 0x0007, TVGN_DROPHILITE = 0x0008,
+  TVGN_CARET = 0x0009, TVGN_LASTVISIBLE = 0x000A,
+};
+enum : WPARAM { TVE_COLLAPSE = 0x0001, TVE_EXPAND = 0x0002, TVE_TOGGLE = 0x0003, TVE_COLLAPSERESET = 0x8000 };
+enum : UINT {
+  TVIF_TEXT = 0x0001, TVIF_IMAGE = 0x0002, TVIF_PARAM = 0x0004, TVIF_STATE = 0x0008, TVIF_HANDLE = 0x0010,
+  TVIF_SELECTEDIMAGE = 0x0020, TVIF_CHILDREN = 0x0040, TVIF_EXPANDEDIMAGE = 0x0200,
+};
+enum : UINT {
+  TVIS_SELECTED = 0x0002, TVIS_CUT = 0x0004, TVIS_DROPHILITED = 0x0008, TVIS_BOLD = 0x0010,
+  TVIS_EXPANDED = 0x0020, TVIS_EXPANDEDONCE = 0x0040, TVIS_OVERLAYMASK = 0x0F00, TVIS_STATEIMAGEMASK = 0xF000,
+};
+constexpr int I_CHILDRENCALLBACK = -1;
+struct TVITEM {
+  UINT mask = 0;
+  HTREEITEM hItem = nullptr;
+  UINT state = 0;
+  UINT stateMask = 0;
+  char* pszText = nullptr;   // UTF-8; TVM_GETITEM copies into it (cchTextMax bytes)
+  int cchTextMax = 0;
+  int iImage = -1;
+  int iSelectedImage = -1;
+  int cChildren = 0;         // 1: show a button even without children (they may come when it opens)
+  LPARAM lParam = 0;
+  int iExpandedImage = -1;
+};
+struct TVINSERTSTRUCT {
+  HTREEITEM hParent = nullptr;      // null or TVI_ROOT: a top-level item
+  HTREEITEM hInsertAfter = nullptr; // an item, TVI_FIRST, TVI_LAST or TVI_SORT
+  TVITEM item;
+};
+enum : UINT {
+  TVHT_NOWHERE = 0x0001, TVHT_ONITEMICON = 0x0002, TVHT_ONITEMLABEL = 0x0004, TVHT_ONITEMINDENT = 0x0008,
+  TVHT_ONITEMBUTTON = 0x0010, TVHT_ONITEMRIGHT = 0x0020, TVHT_ONITEMSTATEICON = 0x0040,
+  TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON,
+  TVHT_ABOVE = 0x0100, TVHT_BELOW = 0x0200, TVHT_TORIGHT = 0x0400, TVHT_TOLEFT = 0x0800,
+};
+struct TVHITTESTINFO {
+  TPoint pt;
+  UINT flags = 0;
+  HTREEITEM hItem = nullptr;
+};
+// Sorting with a comparison of the items' lParam values (negative: the first goes first).
+using PFNTVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+struct TVSORTCB {
+  HTREEITEM hParent = nullptr;
+  PFNTVCOMPARE lpfnCompare = nullptr;
+  LPARAM lParam = 0;
+};
+enum : UINT {
+  TVN_KEYDOWN = static_cast<UINT>(-412),
+  TVN_SELCHANGING = static_cast<UINT>(-450),   // answer true to keep the selection
+  TVN_SELCHANGED = static_cast<UINT>(-451),
+  TVN_GETDISPINFO = static_cast<UINT>(-452),
+  TVN_ITEMEXPANDING = static_cast<UINT>(-454), // answer true to refuse
+  TVN_ITEMEXPANDED = static_cast<UINT>(-455),
+  TVN_DELETEITEM = static_cast<UINT>(-458),
+  TVN_BEGINLABELEDIT = static_cast<UINT>(-459),  // answer true to refuse
+  TVN_ENDLABELEDIT = static_cast<UINT>(-460),    // item.pszText null: cancelled; answer true to accept
+};
+enum : UINT { TVC_UNKNOWN = 0, TVC_BYMOUSE = 1, TVC_BYKEYBOARD = 2 };
+struct NMTREEVIEW {
+  NMHDR hdr;
+  UINT action = 0;  // TVC_ for selections, TVE_ for expansions
+  TVITEM itemOld;
+  TVITEM itemNew;
+  TPoint ptDrag;
+};
+struct NMTVDISPINFO {
+  NMHDR hdr;
+  TVITEM item;
+};
+struct NMTVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey = 0;
+  UINT flags = 0;
+};
+// An item's rectangle: the whole row, or (TextOnly) its label; false for an item that does not show.
+inline bool TreeView_GetItemRect(HWND Tree, HTREEITEM Item, TRect* Rect, bool TextOnly) {
+  if (!Rect) return false;
+  *reinterpret_cast<HTREEITEM*>(Rect) = Item;
+  return SendMessage(Tree, TVM_GETITEMRECT, TextOnly ? 1 : 0, reinterpret_cast<LPARAM>(Rect)) != 0;
+}
+struct NMTVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText = 0;
+  COLORREF clrTextBk = 0;
+  int iLevel = 0;
 };
 
 // ---- helpers for the native controls ------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/widgets/combobox.h"
 #include "platform/widgets/comboboxex.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/treeview.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/window.h"
 #include "support.h"
@@ -196,6 +197,53 @@ TEST_F(ItemSheetTest, CombosInEveryLook) {
         ClientToScreen(open->ListHandle(), &p);
         Headless::MouseMove(p.X, p.Y);
       });
+}
+
+TEST_F(ItemSheetTest, TreesInEveryLook) {
+  Sheets("trees", 700, 300, [&] {
+    TCustomImageList* images = SolidImages(form, 16, {0xC0392B, 0x2E86C1, 0x28B463, 0xF1C40F});
+    auto fill = [&](TTreeView* t) {
+      TTreeNodes* it = t->Items();
+      TTreeNode* desk = it->Add(nullptr, "Desktop");
+      TTreeNode* docs = it->AddChild(desk, "Documents");
+      it->AddChild(docs, "Letters");
+      TTreeNode* reports = it->AddChild(docs, "Reports");
+      it->AddChild(reports, "2023");
+      it->AddChild(reports, "2024");
+      TTreeNode* pics = it->AddChild(desk, "Pictures");
+      pics->SetHasChildren(true);
+      it->Add(nullptr, "Network");
+      TTreeNode* trash = it->Add(nullptr, "Recycle bin");
+      it->AddChild(trash, "old.txt");
+      for (int i = 0; i < it->Count(); ++i) {
+        it->Item(i)->SetImageIndex(i % 3);
+        it->Item(i)->SetSelectedIndex(3);
+      }
+      desk->Expand(false);
+      docs->Expand(false);
+      reports->Expand(false);
+      return reports;
+    };
+    Caption(10, 8, "Lines, buttons, images (focused)");
+    auto* a = Add<TTreeView>(10, 28, 220, 220);
+    a->SetImages(images);
+    TTreeNode* sel = fill(a);
+    a->SetSelected(sel);
+    Caption(240, 8, "No lines, no root, selection kept");
+    auto* b = Add<TTreeView>(240, 28, 220, 220);
+    b->SetShowLines(false);
+    b->SetShowRoot(false);
+    b->SetHideSelection(false);
+    b->SetSelected(fill(b));
+    Caption(470, 8, "Disabled, row select");
+    auto* c = Add<TTreeView>(470, 28, 220, 220);
+    c->SetRowSelect(true);
+    c->SetImages(images);
+    c->SetSelected(fill(c));
+    c->SetEnabled(false);
+    form->Show();
+    a->SetFocus();
+  });
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// What the tree view and the list view share of custom drawing: the state of the item being
+// drawn and the stage of the drawing, as their custom-draw events receive them.
+#include "platform/core/enums.h"
+#include "platform/widgets/widgetmsgs.h"
+
+namespace kalvora {
+
+// Bit n of the window's CDIS_ flags is value n (cdsDropHilited comes from the item's own state).
+KV_ENUM(TCustomDrawStateFlag, cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot,
+        cdsMarked, cdsIndeterminate, cdsShowKeyboardCues, cdsNearHot, cdsOtherSideHot, cdsDropHilited)
+using TCustomDrawState = TSet<TCustomDrawStateFlag>;
+inline TCustomDrawState CustomDrawStateOf(UINT ItemState) { return TCustomDrawState::FromBits(ItemState & 0x1FFu); }
+
+KV_ENUM(TCustomDrawStage, cdPrePaint, cdPostPaint, cdPreErase, cdPostErase)
+// The stage of an NM_CUSTOMDRAW request (its CDDS_ value without the item bits).
+inline TCustomDrawStage CustomDrawStageOf(DWORD DrawStage) {
+  switch (DrawStage & 0xFFFFu) {
+    case CDDS_POSTPAINT: return cdPostPaint;
+    case CDDS_PREERASE: return cdPreErase;
+    case CDDS_POSTERASE: return cdPostErase;
+    default: return cdPrePaint;
+  }
+}
+
+}  // namespace kalvora
