@@ -1,6 +1,6 @@
 #pragma once
-// What the tree view and the list view share of custom drawing: the state of the item being
-// drawn and the stage of the drawing, as their custom-draw events receive them.
+// What the tree view and the list view share: the state of the item being drawn and the stage
+// of the drawing, as their custom-draw events receive them, and how they sort.
 #include "platform/core/enums.h"
 #include "platform/widgets/widgetmsgs.h"
 
@@ -22,5 +22,8 @@ inline TCustomDrawStage CustomDrawStageOf(DWORD DrawStage) {
     default: return cdPrePaint;
   }
 }
+
+// What sorts a tree's nodes or a list's items as they come: nothing, their data, their text, both.
+KV_ENUM(TSortType, stNone, stData, stText, stBoth)
 
 }  // namespace kalvora

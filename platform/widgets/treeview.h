@@ -154,8 +154,6 @@ private:
   int FUpdateCount = 0;
 };
 
-KV_ENUM(TSortType, stNone, stData, stText, stBoth)
-
 using TTVChangingEvent = TEvent<TObject*, TTreeNode*, bool&>;
 using TTVChangedEvent = TEvent<TObject*, TTreeNode*>;
 using TTVExpandingEvent = TEvent<TObject*, TTreeNode*, bool&>;

@@ -26,6 +26,7 @@ void RegisterWidgetClasses() {
       {WC_COMBOBOX, &kvwgt::ComboBoxWindowProc, CS_DBLCLKS},
       {WC_COMBOBOXEX, &kvwgt::ComboBoxExWindowProc, CS_DBLCLKS},
       {WC_TREEVIEW, &kvwgt::TreeViewWindowProc, CS_DBLCLKS},
+      {WC_LISTVIEW, &kvwgt::ListViewWindowProc, CS_DBLCLKS},
   };
   for (const TClass& c : classes) {
     WNDCLASS existing;

@@ -604,6 +604,200 @@ struct NMTVCUSTOMDRAW {
   int iLevel = 0;
 };
 
+// ---- list view ------------------------------------------------------------------------------------
+// Items by index, each with a text, an image, an indent, a state (LVIS_), a data value and the
+// texts (and images) of its sub-items; or, with LVS_OWNERDATA, only a count: the parent tells an
+// item's text and image when the window needs them (LVN_GETDISPINFO), which it does only for the
+// items it paints (LVN_ODCACHEHINT first), and finds items for type-ahead (LVN_ODFINDITEM). Four
+// views: large icons in a grid, small icons in rows, a list in columns, and the report with a
+// header (a "SysHeader32" child) over columns of sub-items. Positions and scrolling are in pixels
+// (the report scrolls by whole rows vertically); painting and hit testing look only at the items
+// in view.
+enum : DWORD {
+  LVS_ICON = 0x0000, LVS_REPORT = 0x0001, LVS_SMALLICON = 0x0002, LVS_LIST = 0x0003, LVS_TYPEMASK = 0x0003,
+  LVS_SINGLESEL = 0x0004, LVS_SHOWSELALWAYS = 0x0008, LVS_SORTASCENDING = 0x0010, LVS_SORTDESCENDING = 0x0020,
+  LVS_SHAREIMAGELISTS = 0x0040, LVS_NOLABELWRAP = 0x0080, LVS_AUTOARRANGE = 0x0100, LVS_EDITLABELS = 0x0200,
+  LVS_OWNERDATA = 0x1000, LVS_NOSCROLL = 0x2000, LVS_NOCOLUMNHEADER = 0x4000, LVS_NOSORTHEADER = 0x8000,
+};
+enum : DWORD {
+  LVS_EX_GRIDLINES = 0x0001, LVS_EX_SUBITEMIMAGES = 0x0002, LVS_EX_CHECKBOXES = 0x0004, LVS_EX_TRACKSELECT = 0x0008,
+  LVS_EX_FULLROWSELECT = 0x0020, LVS_EX_DOUBLEBUFFER = 0x00010000,
+};
+enum : UINT {
+  LVM_FIRST = 0x1000,
+  LVM_GETBKCOLOR = LVM_FIRST + 0,
+  LVM_SETBKCOLOR = LVM_FIRST + 1,
+  LVM_GETIMAGELIST = LVM_FIRST + 2,       // wParam: LVSIL_
+  LVM_SETIMAGELIST = LVM_FIRST + 3,       // wParam: LVSIL_, lParam: HIMAGELIST; returns the previous
+  LVM_GETITEMCOUNT = LVM_FIRST + 4,
+  LVM_DELETEITEM = LVM_FIRST + 8,
+  LVM_DELETEALLITEMS = LVM_FIRST + 9,
+  LVM_GETNEXTITEM = LVM_FIRST + 12,       // wParam: start (-1: from the first), lParam: LVNI_
+  LVM_GETITEMRECT = LVM_FIRST + 14,       // wParam: index, lParam: TRect* whose Left holds the LVIR_ code
+  LVM_GETITEMPOSITION = LVM_FIRST + 16,   // lParam: TPoint*
+  LVM_HITTEST = LVM_FIRST + 18,           // lParam: LVHITTESTINFO*; returns the index or -1
+  LVM_ENSUREVISIBLE = LVM_FIRST + 19,     // wParam: index
+  LVM_SCROLL = LVM_FIRST + 20,            // wParam: dx, lParam: dy (pixels; the report rounds to rows)
+  LVM_REDRAWITEMS = LVM_FIRST + 21,       // wParam: first, lParam: last
+  LVM_ARRANGE = LVM_FIRST + 22,
+  LVM_GETEDITCONTROL = LVM_FIRST + 24,
+  LVM_DELETECOLUMN = LVM_FIRST + 28,
+  LVM_GETCOLUMNWIDTH = LVM_FIRST + 29,
+  LVM_SETCOLUMNWIDTH = LVM_FIRST + 30,    // wParam: column (the list view's only column: 0), lParam: width
+  LVM_GETHEADER = LVM_FIRST + 31,
+  LVM_GETVIEWRECT = LVM_FIRST + 34,
+  LVM_GETTEXTCOLOR = LVM_FIRST + 35,
+  LVM_SETTEXTCOLOR = LVM_FIRST + 36,
+  LVM_GETTEXTBKCOLOR = LVM_FIRST + 37,
+  LVM_SETTEXTBKCOLOR = LVM_FIRST + 38,
+  LVM_GETTOPINDEX = LVM_FIRST + 39,
+  LVM_GETCOUNTPERPAGE = LVM_FIRST + 40,
+  LVM_GETORIGIN = LVM_FIRST + 41,         // lParam: TPoint*
+  LVM_UPDATE = LVM_FIRST + 42,
+  LVM_SETITEMSTATE = LVM_FIRST + 43,      // wParam: index (-1: all), lParam: const LVITEM* (state, stateMask)
+  LVM_GETITEMSTATE = LVM_FIRST + 44,      // wParam: index, lParam: mask
+  LVM_SETITEMCOUNT = LVM_FIRST + 47,
+  LVM_SORTITEMS = LVM_FIRST + 48,         // wParam: data, lParam: PFNLVCOMPARE over the items' lParam
+  LVM_GETSELECTEDCOUNT = LVM_FIRST + 50,
+  LVM_GETITEMSPACING = LVM_FIRST + 51,    // wParam: small; returns MAKELONG(cx, cy)
+  LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54,  // wParam: mask (0: all), lParam: styles
+  LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55,
+  LVM_GETSUBITEMRECT = LVM_FIRST + 56,    // wParam: index, lParam: TRect* (Top: sub-item, Left: LVIR_)
+  LVM_SUBITEMHITTEST = LVM_FIRST + 57,
+  LVM_GETITEM = LVM_FIRST + 75,           // lParam: LVITEM*
+  LVM_SETITEM = LVM_FIRST + 76,
+  LVM_INSERTITEM = LVM_FIRST + 77,        // lParam: const LVITEM*; returns the index or -1
+  LVM_FINDITEM = LVM_FIRST + 83,          // wParam: start after (-1), lParam: const LVFINDINFO*
+  LVM_GETSTRINGWIDTH = LVM_FIRST + 87,    // lParam: const char*
+  LVM_GETCOLUMN = LVM_FIRST + 95,
+  LVM_SETCOLUMN = LVM_FIRST + 96,
+  LVM_INSERTCOLUMN = LVM_FIRST + 97,      // wParam: index, lParam: const LVCOLUMN*
+  LVM_GETITEMTEXT = LVM_FIRST + 115,      // wParam: index, lParam: LVITEM* (iSubItem, pszText, cchTextMax)
+  LVM_SETITEMTEXT = LVM_FIRST + 116,
+  LVM_EDITLABEL = LVM_FIRST + 118,        // wParam: index (-1: end the edit); returns the edit
+};
+enum : WPARAM { LVSIL_NORMAL = 0, LVSIL_SMALL = 1, LVSIL_STATE = 2 };
+enum : UINT { LVIF_TEXT = 0x0001, LVIF_IMAGE = 0x0002, LVIF_PARAM = 0x0004, LVIF_STATE = 0x0008, LVIF_INDENT = 0x0010 };
+enum : UINT {
+  LVIS_FOCUSED = 0x0001, LVIS_SELECTED = 0x0002, LVIS_CUT = 0x0004, LVIS_DROPHILITED = 0x0008,
+  LVIS_OVERLAYMASK = 0x0F00, LVIS_STATEIMAGEMASK = 0xF000,
+};
+// The check box of an item (LVS_EX_CHECKBOXES) is its state image: 1 unchecked, 2 checked.
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+enum : LPARAM {
+  LVNI_ALL = 0x0000, LVNI_FOCUSED = 0x0001, LVNI_SELECTED = 0x0002, LVNI_CUT = 0x0004, LVNI_DROPHILITED = 0x0008,
+  LVNI_ABOVE = 0x0100, LVNI_BELOW = 0x0200, LVNI_TOLEFT = 0x0400, LVNI_TORIGHT = 0x0800,
+};
+enum : int { LVIR_BOUNDS = 0, LVIR_ICON = 1, LVIR_LABEL = 2, LVIR_SELECTBOUNDS = 3 };
+struct LVITEM {
+  UINT mask = 0;
+  int iItem = 0;
+  int iSubItem = 0;
+  UINT state = 0;
+  UINT stateMask = 0;
+  char* pszText = nullptr;  // UTF-8; LVM_GETITEM copies into it (cchTextMax bytes)
+  int cchTextMax = 0;
+  int iImage = -1;
+  LPARAM lParam = 0;
+  int iIndent = 0;
+};
+enum : int { LVCFMT_LEFT = 0x0000, LVCFMT_RIGHT = 0x0001, LVCFMT_CENTER = 0x0002, LVCFMT_JUSTIFYMASK = 0x0003, LVCFMT_IMAGE = 0x0800 };
+enum : UINT { LVCF_FMT = 0x0001, LVCF_WIDTH = 0x0002, LVCF_TEXT = 0x0004, LVCF_SUBITEM = 0x0008, LVCF_IMAGE = 0x0010 };
+struct LVCOLUMN {
+  UINT mask = 0;
+  int fmt = LVCFMT_LEFT;
+  int cx = 0;
+  char* pszText = nullptr;
+  int cchTextMax = 0;
+  int iSubItem = 0;
+  int iImage = -1;
+  int iOrder = 0;
+};
+enum : UINT {
+  LVHT_NOWHERE = 0x0001, LVHT_ONITEMICON = 0x0002, LVHT_ONITEMLABEL = 0x0004, LVHT_ONITEMSTATEICON = 0x0008,
+  LVHT_ONITEM = LVHT_ONITEMICON | LVHT_ONITEMLABEL | LVHT_ONITEMSTATEICON,
+  LVHT_ABOVE = 0x0100, LVHT_BELOW = 0x0200, LVHT_TORIGHT = 0x0400, LVHT_TOLEFT = 0x0800,
+};
+struct LVHITTESTINFO {
+  TPoint pt;
+  UINT flags = 0;
+  int iItem = -1;
+  int iSubItem = 0;
+};
+enum : UINT { LVFI_PARAM = 0x0001, LVFI_STRING = 0x0002, LVFI_PARTIAL = 0x0008, LVFI_WRAP = 0x0020, LVFI_NEARESTXY = 0x0040 };
+struct LVFINDINFO {
+  UINT flags = 0;
+  const char* psz = nullptr;
+  LPARAM lParam = 0;
+  TPoint pt;
+  UINT vkDirection = 0;
+};
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+enum : UINT {
+  LVN_ITEMCHANGING = static_cast<UINT>(-100),   // answer true to refuse
+  LVN_ITEMCHANGED = static_cast<UINT>(-101),
+  LVN_INSERTITEM = static_cast<UINT>(-102),
+  LVN_DELETEITEM = static_cast<UINT>(-103),
+  LVN_DELETEALLITEMS = static_cast<UINT>(-104),
+  LVN_COLUMNCLICK = static_cast<UINT>(-108),
+  LVN_ODCACHEHINT = static_cast<UINT>(-113),
+  LVN_ITEMACTIVATE = static_cast<UINT>(-114),
+  LVN_ODSTATECHANGED = static_cast<UINT>(-115),
+  LVN_KEYDOWN = static_cast<UINT>(-155),
+  LVN_BEGINLABELEDIT = static_cast<UINT>(-175),  // answer true to refuse
+  LVN_ENDLABELEDIT = static_cast<UINT>(-176),    // item.pszText null: cancelled; answer true to accept
+  LVN_GETDISPINFO = static_cast<UINT>(-177),
+  LVN_ODFINDITEM = static_cast<UINT>(-179),      // answer the index found, or -1
+};
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  TPoint ptAction;
+  LPARAM lParam = 0;
+};
+struct NMLVDISPINFO {
+  NMHDR hdr;
+  LVITEM item;
+};
+struct NMLVFINDITEM {
+  NMHDR hdr;
+  int iStart = 0;
+  LVFINDINFO lvfi;
+};
+struct NMLVCACHEHINT {
+  NMHDR hdr;
+  int iFrom = 0;
+  int iTo = 0;
+};
+struct NMLVODSTATECHANGE {
+  NMHDR hdr;
+  int iFrom = 0;
+  int iTo = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+};
+struct NMLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey = 0;
+  UINT flags = 0;
+};
+struct NMLVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText = 0;
+  COLORREF clrTextBk = 0;
+  int iSubItem = 0;
+};
+// An item's rectangle (LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL, LVIR_SELECTBOUNDS) in client coordinates.
+inline bool ListView_GetItemRect(HWND List, int Index, TRect* Rect, int Code) {
+  if (!Rect) return false;
+  *Rect = TRect(Code, 0, 0, 0);
+  return SendMessage(List, LVM_GETITEMRECT, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(Rect)) != 0;
+}
+
 // ---- helpers for the native controls ------------------------------------------------------------
 // WM_COMMAND to the window's parent with its identifier and a notification code.
 void NotifyParentCommand(HWND Window, WORD Code);
