@@ -8,6 +8,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/listview.h"
 #include "platform/widgets/treeview.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/backend.h"
@@ -119,6 +120,48 @@ static void BM_TreePaintHit_1000000(benchmark::State& state) { TreePaint(state, 
 BENCHMARK(BM_TreePaintHit_100);
 BENCHMARK(BM_TreePaintHit_1000000);
 KV_BASELINE(BM_TreePaintHit_1000000, BM_TreePaintHit_100);
+
+namespace {
+// An owner-data list view in the report view with three columns, scrolled to the middle; OnData
+// fills each item it is asked for.
+void OwnerDataPaint(benchmark::State& state, int count) {
+  TForm* f = MakeForm();
+  auto* l = New<TListView>(f);
+  l->SetParent(f);
+  l->SetBounds(10, 10, 400, 400);
+  l->SetViewStyle(vsReport);
+  for (const char* c : {"Name", "Size", "Kind"}) l->Columns()->Add()->SetCaption(c);
+  l->SetOwnerData(true);
+  l->OnData = [](TObject*, TListItem* it) {
+    it->SetCaption(ItemText(it->Index()));
+    it->SubItems()->Add(IntToStr(it->Index() * 3) + " KB");
+    it->SubItems()->Add("Document");
+  };
+  l->Items()->SetCount(count);
+  Application->ProcessMessages();
+  int rh = l->Items()->Item(1)->DisplayRect(drBounds).Top - l->Items()->Item(0)->DisplayRect(drBounds).Top;
+  l->Scroll(0, (count / 2) * rh);
+  HWND h = l->Handle();
+  int rows = l->VisibleRowCount();
+  TRect first = l->TopItem()->DisplayRect(drLabel);
+  LRESULT found = 0;
+  PaintAndHitTest(state, l, [&] {
+    for (int r = 0; r < rows; ++r) {
+      LVHITTESTINFO info;
+      info.pt = TPoint(first.Left + 5, first.Top + r * rh + 2);
+      found += SendMessage(h, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+    }
+  });
+  benchmark::DoNotOptimize(found);
+  Free(f);
+}
+}  // namespace
+
+static void BM_OwnerDataListPaintHit_100(benchmark::State& state) { OwnerDataPaint(state, 100); }
+static void BM_OwnerDataListPaintHit_1000000(benchmark::State& state) { OwnerDataPaint(state, 1000000); }
+BENCHMARK(BM_OwnerDataListPaintHit_100);
+BENCHMARK(BM_OwnerDataListPaintHit_1000000);
+KV_BASELINE(BM_OwnerDataListPaintHit_1000000, BM_OwnerDataListPaintHit_100);
 
 // What any fill costs at least: the same strings made and stored.
 static void BM_VectorFill_100000(benchmark::State& state) {

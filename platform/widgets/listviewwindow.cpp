@@ -1110,6 +1110,16 @@ void TListViewWindow::PaintItem(HDC DC, int I, TLvItem& Item, COLORREF Text, COL
   TRect sel = ItemRect(I, LVIR_SELECTBOUNDS, &Item);
   COLORREF text = enabled ? Text : GetSysColor(COLOR_GRAYTEXT);
   HIMAGELIST images = View() == LVS_ICON ? FLarge : FSmall;
+  // The selection's ground first: a whole selected row lies under the icon too.
+  TRect fill = Report() && (FExStyle & LVS_EX_FULLROWSELECT) ? sel : label;
+  if (showSel) {
+    FillRect(DC, fill, GetSysColorBrush(FFocused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    text = GetSysColor(FFocused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+  } else if (Back != CLR_NONE && Back != FBack && Back != FTextBk) {
+    HBRUSH b = CreateSolidBrush(Back);
+    FillRect(DC, fill, b);
+    DeleteObject(b);
+  }
   // The check box or state image left of the icon.
   UINT stateImage = (Item.State & LVIS_STATEIMAGEMASK) >> 12;
   if (Checkboxes() || (FStateImages && stateImage)) {
@@ -1126,15 +1136,6 @@ void TListViewWindow::PaintItem(HDC DC, int I, TLvItem& Item, COLORREF Text, COL
     TSize s = IconSize(images);
     unsigned style = !enabled ? ILD_DISABLED : showSel && View() == LVS_ICON ? ILD_SELECTED : ILD_NORMAL;
     ImageList_Draw(images, Item.Image, DC, icon.Left, icon.Top + (icon.Height() - s.cy) / 2, style);
-  }
-  TRect fill = Report() && (FExStyle & LVS_EX_FULLROWSELECT) ? sel : label;
-  if (showSel) {
-    FillRect(DC, fill, GetSysColorBrush(FFocused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-    text = GetSysColor(FFocused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
-  } else if (Back != CLR_NONE && Back != FBack && Back != FTextBk) {
-    HBRUSH b = CreateSolidBrush(Back);
-    FillRect(DC, fill, b);
-    DeleteObject(b);
   }
   SetTextColor(DC, text);
   SetBkMode(DC, TRANSPARENT);

@@ -7,6 +7,8 @@
 #include "platform/graphics/text.h"
 #include "platform/widgets/comboboxex.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/treeview.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/widgets/memo.h"
 #include "platform/windows/input.h"
@@ -20,6 +22,7 @@ KV_IMPLEMENT_CLASS(TMouseTrackControlStyleHook) {}
 KV_IMPLEMENT_CLASS(TScrollingStyleHook) {}
 KV_IMPLEMENT_CLASS(TScrollBarStyleHook) {}
 KV_IMPLEMENT_CLASS(TComboBoxExStyleHook) {}
+KV_IMPLEMENT_CLASS(TListViewStyleHook) {}
 
 namespace {
 // The framework's own registrations: memos paint their bars, and scroll bars their face,
@@ -28,6 +31,8 @@ namespace {
   TCustomStyleEngine::RegisterStyleHook<TCustomMemo, TScrollingStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TCustomListBox, TScrollingStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TCustomComboBoxEx, TComboBoxExStyleHook>();
+  TCustomStyleEngine::RegisterStyleHook<TCustomTreeView, TScrollingStyleHook>();
+  TCustomStyleEngine::RegisterStyleHook<TCustomListView, TListViewStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TScrollBar, TScrollBarStyleHook>();
   return true;
 }();
@@ -355,6 +360,131 @@ void TComboBoxExStyleHook::WndProc(TStyleHookMessage& Message) {
       return;
     default: return;
   }
+}
+
+// ---- TListViewStyleHook -------------------------------------------------------------------------
+
+TListViewStyleHook::TListViewStyleHook(TObject* AControl) : TScrollingStyleHook(AControl) {}
+
+TListViewStyleHook::~TListViewStyleHook() {
+  UnhookHeader();
+  if (FHeaderInstance) FreeObjectInstance(FHeaderInstance);
+}
+
+bool TListViewStyleHook::StyleActive() const { return inherited::StyleActive(); }
+
+HWND TListViewStyleHook::HeaderHandle() const {
+  return Handle() ? reinterpret_cast<HWND>(SendMessage(Handle(), LVM_GETHEADER, 0, 0)) : nullptr;
+}
+
+bool TListViewStyleHook::HorzThumbPressed() const {
+  TScrollBarParts parts;
+  return Handle() && GetScrollBarParts(Handle(), SB_HORZ, &parts) && parts.Pressed == 5;
+}
+
+void TListViewStyleHook::HookHeader() {
+  HWND h = HeaderHandle();
+  if (FHeader && (!IsWindow(FHeader) || FHeader != h)) UnhookHeader();
+  if (!h || FHeader == h) return;
+  if (!FHeaderInstance)
+    FHeaderInstance = MakeObjectInstance([this](HWND w, UINT m, WPARAM wp, LPARAM lp) { return HeaderProc(w, m, wp, lp); });
+  FHeader = h;
+  FHeaderProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(h, GWL_WNDPROC));
+  SetWindowLongPtr(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FHeaderInstance));
+}
+
+void TListViewStyleHook::UnhookHeader() {
+  // Only a header that still has our procedure gets its own back.
+  if (FHeader && IsWindow(FHeader) && GetWindowLongPtr(FHeader, GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(FHeaderInstance))
+    SetWindowLongPtr(FHeader, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FHeaderProc));
+  FHeader = nullptr;
+  FHeaderProc = nullptr;
+}
+
+void TListViewStyleHook::DrawHeaderSection(HDC DC, const TRect& R, int Index, bool Pressed, bool RightPart) {
+  TCustomStyleServices& s = StyleServices();
+  TThemedHeader part = Pressed ? thHeaderItemPressed : thHeaderItemNormal;
+  s.DrawElement(DC, s.GetElementDetails(part), R);
+  if (RightPart || Index < 0) return;
+  char buffer[256] = {};
+  HDITEM item;
+  item.mask = HDI_TEXT | HDI_FORMAT | HDI_IMAGE;
+  item.pszText = buffer;
+  item.cchTextMax = sizeof(buffer);
+  if (!SendMessage(FHeader, HDM_GETITEM, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item))) return;
+  TRect t = R.Inflated(-2, -2);
+  auto images = reinterpret_cast<HIMAGELIST>(SendMessage(FHeader, HDM_GETIMAGELIST, 0, 0));
+  int iw = 0, ih = 0;
+  if (images && (item.fmt & HDF_IMAGE) && item.iImage >= 0 && ImageList_GetIconSize(images, &iw, &ih)) {
+    ImageList_Draw(images, item.iImage, DC, t.Left, t.Top + (t.Height() - ih) / 2, ILD_TRANSPARENT);
+    t.Left += iw + 5;
+  } else {
+    t.Left += 4;
+  }
+  TColor text = s.GetStyleFontColor(Pressed ? sfHeaderSectionTextPressed : sfHeaderSectionTextNormal);
+  SetTextColor(DC, ColorToRGB(text));
+  SetBkMode(DC, TRANSPARENT);
+  SelectObject(DC, reinterpret_cast<HFONT>(SendMessage(FHeader, WM_GETFONT, 0, 0)));
+  unsigned align = (item.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT : (item.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER : DT_LEFT;
+  DrawText(DC, buffer, t, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | align);
+}
+
+void TListViewStyleHook::PaintHeader(HDC DC) {
+  TRect c;
+  GetClientRect(FHeader, &c);
+  int n = static_cast<int>(SendMessage(FHeader, HDM_GETITEMCOUNT, 0, 0));
+  int right = 0;
+  for (int i = 0; i < n; ++i) {
+    TRect r;
+    if (!SendMessage(FHeader, HDM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r))) continue;
+    right = std::max(right, r.Right);
+    if (r.Width() > 0) DrawHeaderSection(DC, r, i, i == FPressed, false);
+  }
+  if (right < c.Right) DrawHeaderSection(DC, TRect(right, 0, c.Right, c.Bottom), -1, false, true);
+}
+
+LRESULT TListViewStyleHook::HeaderProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  WNDPROC own = FHeaderProc;
+  if (!StyleActive()) return CallWindowProc(own, Wnd, Msg, WParam, LParam);
+  switch (Msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      HDC dc = reinterpret_cast<HDC>(WParam);
+      PAINTSTRUCT ps;
+      if (!dc) dc = BeginPaint(Wnd, &ps);
+      if (dc) PaintHeader(dc);
+      if (!WParam) EndPaint(Wnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      HDHITTESTINFO info;
+      info.pt = LParamToPoint(LParam);
+      SendMessage(Wnd, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+      FPressed = (info.flags & HHT_ONHEADER) ? info.iItem : -1;
+      InvalidateRect(Wnd, nullptr, false);
+      break;
+    }
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (FPressed >= 0) {
+        FPressed = -1;
+        InvalidateRect(Wnd, nullptr, false);
+      }
+      break;
+    default: break;
+  }
+  return CallWindowProc(own, Wnd, Msg, WParam, LParam);
+}
+
+void TListViewStyleHook::WndProc(TStyleHookMessage& Message) {
+  // The header is taken over as soon as it is there, whatever the style; it paints through the
+  // style only while the style is active.
+  if (Message.Msg == WM_PARENTNOTIFY || (!FHeader && Handle() && Message.Msg == WM_PAINT)) HookHeader();
+  if (Message.Msg == WM_PARENTNOTIFY && LOWORD(Message.WParam) == WM_DESTROY && reinterpret_cast<HWND>(Message.LParam) == FHeader) {
+    UnhookHeader();
+  }
+  if ((Message.Msg == CM_STYLECHANGED || Message.Msg == WM_SIZE) && FHeader && IsWindow(FHeader)) InvalidateRect(FHeader, nullptr, false);
+  inherited::WndProc(Message);
 }
 
 }  // namespace kalvora

@@ -17,6 +17,11 @@
 //    and the items of its drop-down list (DrawListItem, answering the list's WM_DRAWITEM before
 //    the window draws them), and answers the colour queries of its edit and list with the
 //    style's combo colours. The library's extended combo hook builds on it.
+//  - TListViewStyleHook: a scrolling hook for list views that also paints the report's header
+//    under a custom style, section by section (DrawHeaderSection, once more for the area right of
+//    the last section), by taking over the header window's painting while the style is active.
+//    Registered for TCustomListView; the library's list view hook builds on it. Tree views get the
+//    scrolling hook.
 //
 // A hook sees each message before its control; it marks what it has fully handled
 // (SetHandled) and may run the control's own handling first (CallDefaultProc).
@@ -127,6 +132,37 @@ protected:
 
 private:
   bool FMouseOnButton = false;
+};
+
+class TListViewStyleHook : public TScrollingStyleHook {
+  KV_CLASS(TListViewStyleHook, TScrollingStyleHook)
+public:
+  explicit TListViewStyleHook(TObject* AControl);
+  ~TListViewStyleHook() override;
+
+protected:
+  void WndProc(TStyleHookMessage& Message) override;
+  bool StyleActive() const override;
+  // The list view's header window (null while there is none).
+  HWND HeaderHandle() const;
+  // The section held down by the pointer, or -1.
+  int PressedSection() const { return FPressed; }
+  // Whether the pointer holds the thumb of the list's horizontal scroll bar.
+  bool HorzThumbPressed() const;
+  // Draws one section of the header (Index, in display order), or with RightPart the area right
+  // of the last section (Index -1): the style's header element, the section's image and caption.
+  virtual void DrawHeaderSection(HDC DC, const TRect& R, int Index, bool Pressed, bool RightPart);
+  // Paints the whole header into DC.
+  void PaintHeader(HDC DC);
+
+private:
+  void HookHeader();
+  void UnhookHeader();
+  LRESULT HeaderProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+  HWND FHeader = nullptr;
+  WNDPROC FHeaderProc = nullptr, FHeaderInstance = nullptr;
+  int FPressed = -1;
 };
 
 }  // namespace kalvora

@@ -6,6 +6,8 @@
 #include "platform/widgets/combobox.h"
 #include "platform/widgets/comboboxex.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/treeview.h"
 #include "support.h"
 
 using namespace kalvora;
@@ -39,6 +41,8 @@ TEST_F(ItemDescriptionTest, RegisteredDefaultsAreTheConstructorsOwn) {
   ExpectDefaults<TCheckListBox>(f);
   ExpectDefaults<TComboBox>(f);
   ExpectDefaults<TComboBoxEx>(f);
+  ExpectDefaults<TTreeView>(f);
+  ExpectDefaults<TListView>(f);
 }
 
 TEST_F(ItemDescriptionTest, SettingsAndItemsReadWriteAndReadBack) {
@@ -97,6 +101,37 @@ TEST_F(ItemDescriptionTest, SettingsAndItemsReadWriteAndReadBack) {
     ItemIndex = 1
     Style = csExDropDownList
   end
+  object Folders: TTreeView
+    Left = 8
+    Top = 200
+    Items.Nodes = (
+      (0 'Desktop' 0 1 -1 0)
+      (1 'Documents' 2 3 4 0)
+      (2 'Reports' 2 3 -1 1)
+      (1 'Pictures' 5 5 -1 0)
+      (0 'Network' 6 6 -1 0))
+    ShowLines = False
+    Indent = 12
+  end
+  object Files: TListView
+    Left = 200
+    Top = 200
+    Columns = <
+      item
+        Caption = 'Name'
+        Width = 120
+      end
+      item
+        Caption = 'Size'
+        Alignment = taRightJustify
+      end>
+    Items.ItemData = (
+      ('notes.txt' 1 -1 0 ('4 KB' 'Text') (-1 2))
+      ('photo.png' 2 -1 0 ('2 MB') (3)))
+    ViewStyle = vsReport
+    RowSelect = True
+    Checkboxes = True
+  end
 end
 )";
   auto* f = New<TItemsForm>(nullptr);
@@ -111,6 +146,21 @@ end
   ASSERT_EQ(places->ItemsEx()->Count(), 2);
   EXPECT_EQ(places->ItemsEx()->Items(1)->Indent(), 1);
   EXPECT_EQ(places->ItemIndex(), 1);
+  auto* folders = static_cast<TTreeView*>(f->FindComponent("Folders"));
+  ASSERT_EQ(folders->Items()->Count(), 5);
+  TTreeNode* reports = folders->Items()->Item(2);
+  EXPECT_EQ(reports->Text(), "Reports");
+  EXPECT_EQ(reports->Level(), 2);
+  EXPECT_EQ(reports->Parent()->Text(), "Documents");
+  EXPECT_EQ(reports->StateIndex(), 1);
+  EXPECT_EQ(folders->Items()->Item(1)->ExpandedImageIndex(), 4);
+  EXPECT_EQ(folders->Items()->Item(4)->Level(), 0);
+  auto* files = static_cast<TListView*>(f->FindComponent("Files"));
+  ASSERT_EQ(files->Items()->Count(), 2);
+  EXPECT_EQ(files->Items()->Item(0)->SubItems()->CommaText(), "\"4 KB\",Text");
+  EXPECT_EQ(files->Items()->Item(0)->SubItemImages(1), 2);
+  EXPECT_EQ(files->Items()->Item(1)->ImageIndex(), 2);
+  EXPECT_EQ(files->Columns()->Items(1)->Alignment(), taRightJustify);
   const String written = WriteComponentToText(f);
   EXPECT_EQ(written.find("Items.Strings = (\n      'Desktop'"), String::npos) << "extended captions are stored once, as ItemsEx";
   auto* again = New<TItemsForm>(nullptr);

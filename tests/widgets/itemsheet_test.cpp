@@ -8,6 +8,7 @@
 #include "platform/widgets/combobox.h"
 #include "platform/widgets/comboboxex.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/listview.h"
 #include "platform/widgets/treeview.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/window.h"
@@ -243,6 +244,50 @@ TEST_F(ItemSheetTest, TreesInEveryLook) {
     c->SetEnabled(false);
     form->Show();
     a->SetFocus();
+  });
+}
+
+TEST_F(ItemSheetTest, ListViewsInEveryLook) {
+  Sheets("listviews", 760, 520, [&] {
+    TCustomImageList* small = SolidImages(form, 16, {0xC0392B, 0x2E86C1, 0x28B463, 0xF1C40F});
+    TCustomImageList* large = SolidImages(form, 32, {0xC0392B, 0x2E86C1, 0x28B463, 0xF1C40F});
+    auto make = [&](int x, int y, int w, int h, TViewStyle view, const char* caption) {
+      Caption(x, y, caption);
+      auto* l = Add<TListView>(x, y + 20, w, h);
+      l->SetSmallImages(small);
+      l->SetLargeImages(large);
+      for (const char* c : {"Name", "Size", "Kind"}) {
+        TListColumn* col = l->Columns()->Add();
+        col->SetCaption(c);
+        col->SetWidth(c[0] == 'N' ? 110 : 70);
+      }
+      l->Columns()->Items(1)->SetAlignment(taRightJustify);
+      for (int i = 0; i < 14; ++i) {
+        TListItem* it = l->Items()->Add();
+        it->SetCaption(Fruit(i) + String(i == 2 ? " with a longer name" : ""));
+        it->SetImageIndex(i % 4);
+        it->SubItems()->Add(IntToStr((i + 1) * 37) + " KB");
+        it->SubItems()->Add(i % 2 ? "Document" : "Picture");
+      }
+      l->SetViewStyle(view);
+      l->Items()->Item(1)->SetSelected(true);
+      return l;
+    };
+    auto* icons = make(10, 8, 360, 230, vsIcon, "Icons (focused)");
+    make(390, 8, 360, 230, vsSmallIcon, "Small icons");
+    auto* list = make(10, 268, 360, 110, vsList, "List, selection kept");
+    list->SetHideSelection(false);
+    auto* report = make(390, 268, 360, 230, vsReport, "Report: check boxes, grid lines, row select");
+    report->SetCheckboxes(true);
+    report->SetGridLines(true);
+    report->SetRowSelect(true);
+    report->SetHideSelection(false);
+    report->Items()->Item(0)->SetChecked(true);
+    report->Items()->Item(3)->SetChecked(true);
+    auto* off = make(10, 400, 360, 100, vsReport, "Report, disabled");
+    off->SetEnabled(false);
+    form->Show();
+    icons->SetFocus();
   });
 }
 
