@@ -4,12 +4,16 @@
 //
 // Each native control is a window class of its own (registered by RegisterWidgetClasses, which
 // every framework wrapper calls before it makes its window): the edit ("Edit", single-line or
-// ES_MULTILINE), the up-down ("msctls_updown32"), the tab control ("SysTabControl32") and the
-// header ("SysHeader32"). They talk to their parent the traditional way: WM_COMMAND with
-// EN_ codes, WM_NOTIFY with TCN_, UDN_ and HDN_ codes, WM_HSCROLL / WM_VSCROLL, and the
-// WM_CTLCOLOR... colour queries; the parent's control hands those back to the control as CN_
-// messages. The framework classes (TCustomEdit, TUpDown, TCustomTabControl, THeaderControl)
-// wrap these windows; descendants change their behaviour by handling the messages first.
+// ES_MULTILINE), the up-down ("msctls_updown32"), the tab control ("SysTabControl32"), the
+// header ("SysHeader32"), the list box ("ListBox", and "ComboLBox" in a combo box), the combo
+// box ("ComboBox"), the extended combo box ("ComboBoxEx32"), the tree view ("SysTreeView32") and
+// the list view ("SysListView32"). They talk to their parent the traditional way: WM_COMMAND
+// with EN_, LBN_ and CBN_ codes, WM_NOTIFY with TCN_, UDN_, HDN_, TVN_, LVN_ and NM_ codes,
+// WM_DRAWITEM and WM_MEASUREITEM, WM_HSCROLL / WM_VSCROLL, and the WM_CTLCOLOR... colour
+// queries; the parent's control hands those back to the control as CN_ messages. The framework
+// classes (TCustomEdit, TUpDown, TCustomTabControl, THeaderControl, TCustomListBox,
+// TCustomComboBox, TCustomTreeView, TCustomListView, ...) wrap these windows; descendants change
+// their behaviour by handling the messages first.
 //
 // Positions in edits count code points (a line break counts one); 32-bit values travel whole
 // in the 64-bit message parameters where the traditional packing into 16-bit halves would cut
