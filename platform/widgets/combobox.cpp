@@ -371,17 +371,7 @@ void TCustomComboBox::CNCommand(TMessage& Message) {
 }
 
 void TCustomComboBox::CNCtlColor(TMessage& Message) {
-  HDC dc = reinterpret_cast<HDC>(Message.WParam);
-  TColor text = Enabled() ? Font()->Color() : clGrayText, back = Color();
-  if (TStyleManager::IsCustomStyleActive()) {
-    TCustomStyleServices& s = StyleServices();
-    if (StyleElements().Contains(seFont)) text = s.GetStyleFontColor(Enabled() ? sfComboBoxItemNormal : sfComboBoxItemDisabled);
-    if (StyleElements().Contains(seClient)) back = s.GetStyleColor(Enabled() ? scComboBox : scComboBoxDisabled);
-  }
-  SetTextColor(dc, text);
-  SetBkColor(dc, back);
-  FBrush->SetColor(back);
-  Message.Result = reinterpret_cast<LRESULT>(FBrush->Handle());
+  Message.Result = AnswerItemColors(this, reinterpret_cast<HDC>(Message.WParam), FBrush.get(), scComboBox, scComboBoxDisabled, sfComboBoxItemNormal, sfComboBoxItemDisabled);
 }
 
 void TCustomComboBox::CMFontChanged(TMessage& Message) {

@@ -184,19 +184,25 @@ void TCustomComboBoxEx::ItemsToWindow() {
 
 void TCustomComboBoxEx::ItemsFromWindow() { FSavedItemIndex = ItemIndex(); }
 
-void TCustomComboBoxEx::InsertWindowItem(int Index) {
-  if (!HandleAllocated()) return;
-  const TComboExItem* it = FItemsEx->Items(Index);
-  String text = it->Caption();
+// The window's record of an item (its text in Text, which must outlive the record).
+static COMBOBOXEXITEM WindowRecord(const TComboExItem* It, int Index, String& Text) {
+  Text = It->Caption();
   COMBOBOXEXITEM ci;
   ci.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_OVERLAY | CBEIF_INDENT | CBEIF_LPARAM;
   ci.iItem = Index;
-  ci.pszText = text.data();
-  ci.iImage = it->ImageIndex();
-  ci.iSelectedImage = it->SelectedImageIndex();
-  ci.iOverlay = it->OverlayImageIndex();
-  ci.iIndent = it->Indent();
-  ci.lParam = reinterpret_cast<LPARAM>(it->Data());
+  ci.pszText = Text.data();
+  ci.iImage = It->ImageIndex();
+  ci.iSelectedImage = It->SelectedImageIndex();
+  ci.iOverlay = It->OverlayImageIndex();
+  ci.iIndent = It->Indent();
+  ci.lParam = reinterpret_cast<LPARAM>(It->Data());
+  return ci;
+}
+
+void TCustomComboBoxEx::InsertWindowItem(int Index) {
+  if (!HandleAllocated()) return;
+  String text;
+  COMBOBOXEXITEM ci = WindowRecord(FItemsEx->Items(Index), Index, text);
   SendMessage(FHandle, CBEM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ci));
 }
 
@@ -206,17 +212,8 @@ void TCustomComboBoxEx::DeleteWindowItem(int Index) {
 
 void TCustomComboBoxEx::UpdateItem(int Index) {
   if (!HandleAllocated() || Index < 0 || Index >= FItemsEx->Count()) return;
-  const TComboExItem* it = FItemsEx->Items(Index);
-  String text = it->Caption();
-  COMBOBOXEXITEM ci;
-  ci.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_OVERLAY | CBEIF_INDENT | CBEIF_LPARAM;
-  ci.iItem = Index;
-  ci.pszText = text.data();
-  ci.iImage = it->ImageIndex();
-  ci.iSelectedImage = it->SelectedImageIndex();
-  ci.iOverlay = it->OverlayImageIndex();
-  ci.iIndent = it->Indent();
-  ci.lParam = reinterpret_cast<LPARAM>(it->Data());
+  String text;
+  COMBOBOXEXITEM ci = WindowRecord(FItemsEx->Items(Index), Index, text);
   // Only what differs: setting the text again would touch the list.
   COMBOBOXEXITEM now;
   char buffer[1024];

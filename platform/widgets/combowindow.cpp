@@ -150,15 +150,7 @@ private:
   DWORD FExStyle = 0;
 };
 
-int TComboWindow::FontHeight() const {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FFont);
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return std::max(1, static_cast<int>(tm.tmHeight));
-}
+int TComboWindow::FontHeight() const { return kvwgt::FontHeight(FFont); }
 
 int TComboWindow::ImageWidth() const {
   int w = 0, h = 0;

@@ -318,17 +318,7 @@ void TCustomListBox::CNCommand(TMessage& Message) {
 }
 
 void TCustomListBox::CNCtlColor(TMessage& Message) {
-  HDC dc = reinterpret_cast<HDC>(Message.WParam);
-  TColor text = Enabled() ? Font()->Color() : clGrayText, back = Color();
-  if (TStyleManager::IsCustomStyleActive()) {
-    TCustomStyleServices& s = StyleServices();
-    if (StyleElements().Contains(seFont)) text = s.GetStyleFontColor(Enabled() ? sfListItemTextNormal : sfListItemTextDisabled);
-    if (StyleElements().Contains(seClient)) back = s.GetStyleColor(Enabled() ? scListBox : scListBoxDisabled);
-  }
-  SetTextColor(dc, text);
-  SetBkColor(dc, back);
-  FBrush->SetColor(back);
-  Message.Result = reinterpret_cast<LRESULT>(FBrush->Handle());
+  Message.Result = AnswerItemColors(this, reinterpret_cast<HDC>(Message.WParam), FBrush.get(), scListBox, scListBoxDisabled, sfListItemTextNormal, sfListItemTextDisabled);
 }
 
 void TCustomListBox::CMFontChanged(TMessage& Message) {

@@ -169,15 +169,7 @@ private:
   DWORD FSearchTick = 0;
 };
 
-int TListWindow::FontHeight() const {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FFont);
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return std::max(1, static_cast<int>(tm.tmHeight));
-}
+int TListWindow::FontHeight() const { return kvwgt::FontHeight(FFont); }
 
 // ---- geometry -----------------------------------------------------------------------------------
 

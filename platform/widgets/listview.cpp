@@ -542,7 +542,7 @@ TCustomListView::~TCustomListView() {
   // The window goes first (it would tell of every item), then the items.
   if (HandleAllocated()) DestroyHandle();
   FItems.reset();
-  FreeRetired();
+  FRetired.FreeAll();
 }
 
 DWORD TCustomListView::ListStyle() const {
@@ -707,30 +707,26 @@ TListItem* TCustomListView::OwnerDataItem(int Index) {
 void TCustomListView::ItemGone(TListItem* Item) {
   if (!Item || Item->FDeleting) return;
   Item->FDeleting = true;
-  if (FMessageDepth > 0) FRetired.push_back(Item);
-  else delete Item;
-}
-
-void TCustomListView::FreeRetired() {
-  std::vector<TListItem*> retired;
-  retired.swap(FRetired);
-  for (TListItem* it : retired) delete it;
+  FRetired.Retire(Item);
 }
 
 void TCustomListView::WndProc(TMessage& Message) {
+  FRetired.Enter();
   ++FMessageDepth;
   TAliveGuard alive = AliveGuard();
   try {
     inherited::WndProc(Message);
   } catch (...) {
-    if (alive && --FMessageDepth == 0) FreeRetired();
+    if (alive) {
+      --FMessageDepth;
+      FRetired.Leave();
+    }
     throw;
   }
-  if (alive && --FMessageDepth == 0) {
-    FreeRetired();
-    // The next round of requests fetches owner data afresh.
-    if (FTempItem && Message.Msg != CN_NOTIFY) FTempItem.reset();
-  }
+  if (!alive) return;
+  FRetired.Leave();
+  // The next round of requests fetches owner data afresh.
+  if (--FMessageDepth == 0 && FTempItem && Message.Msg != CN_NOTIFY) FTempItem.reset();
 }
 
 void TCustomListView::ReorderFromWindow() {
@@ -1018,19 +1014,9 @@ bool TCustomListView::CustomSort(TLVCompare SortProc, LPARAM Data) {
 LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW& Draw) {
   NMCUSTOMDRAW& cd = Draw.nmcd;
   TCustomDrawStage stage = CustomDrawStageOf(cd.dwDrawStage);
-  TAliveGuard alive = AliveGuard();
+  TCustomDrawCanvas alive(this, FCanvas.get(), cd.hdc);
   LRESULT result = CDRF_DODEFAULT;
   bool defaultDraw = true;
-  struct TDetach {
-    TCanvas* Canvas;
-    TAliveGuard& Alive;
-    ~TDetach() {
-      if (Alive) Canvas->SetHandle(nullptr);
-    }
-  } detach{FCanvas.get(), alive};
-  FCanvas->SetHandle(cd.hdc);
-  FCanvas->SetFont(Font());
-  FCanvas->Brush()->SetColor(Color());
   if (!(cd.dwDrawStage & CDDS_ITEM)) {
     if (stage == cdPrePaint && OnCustomDraw) OnCustomDraw(this, cd.rc, defaultDraw);
     if (alive && defaultDraw && OnAdvancedCustomDraw) OnAdvancedCustomDraw(this, cd.rc, stage, defaultDraw);
@@ -1064,9 +1050,7 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW& Draw) {
     result = CDRF_NEWFONT;
     if (OnCustomDrawSubItem) result |= CDRF_NOTIFYSUBITEMDRAW;
     if (OnAdvancedCustomDrawItem) result |= CDRF_NOTIFYPOSTPAINT;
-    HFONT font = FCanvas->Font()->Handle();
-    FCanvas->SetHandle(nullptr);
-    SelectObject(cd.hdc, font);
+    alive.WindowFont();
     return result;
   }
   if (OnAdvancedCustomDrawItem) OnAdvancedCustomDrawItem(this, item, state, stage, defaultDraw);

@@ -24,6 +24,7 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/widgets/customdraw.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/retired.h"
 
 namespace kalvora {
 
@@ -332,7 +333,6 @@ private:
   // An item of the control from a window index (normal or owner data).
   TListItem* ItemOfIndex(int Index);
   void ItemGone(TListItem* Item);
-  void FreeRetired();
   void InsertWindowItem(int Index);
   void ReorderFromWindow();
 
@@ -341,7 +341,7 @@ private:
   std::unique_ptr<TIconOptions> FIconOptions;
   std::unique_ptr<TControlCanvas> FCanvas;
   std::unique_ptr<TListItem> FTempItem;
-  std::vector<TListItem*> FRetired;
+  kvwgt::TRetired<TListItem> FRetired;
   int FMessageDepth = 0;
   TViewStyle FViewStyle = vsIcon;
   bool FOwnerData = false, FCheckboxes = false, FRowSelect = false, FGridLines = false, FMultiSelect = false;

@@ -23,6 +23,7 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/labeledit.h"
 #include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -61,9 +62,9 @@ struct TLvColumn {
 
 class TListViewWindow {
 public:
-  TListViewWindow(HWND Wnd, const CREATESTRUCT*) : FWnd(Wnd), FFont(CopyFont(nullptr)) {}
+  TListViewWindow(HWND Wnd, const CREATESTRUCT*)
+      : FWnd(Wnd), FFont(CopyFont(nullptr)), FEditor(Wnd, kEndEdit, [this](bool Cancel) { EndEdit(Cancel); }) {}
   ~TListViewWindow() {
-    if (FEditInstance) FreeObjectInstance(FEditInstance);
     if (FFont) DeleteObject(FFont);
   }
   LRESULT Handle(UINT Msg, WPARAM WParam, LPARAM LParam);
@@ -149,7 +150,6 @@ private:
   // ---- editing ----
   HWND StartEdit(int I);
   void EndEdit(bool Cancel);
-  LRESULT EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
   // ---- input ----
   void ButtonDown(TPoint P, WPARAM Keys, bool Double, bool Right);
@@ -179,9 +179,8 @@ private:
   COLORREF FBack = CLR_NONE, FTextColor = CLR_NONE, FTextBk = CLR_NONE;
   uint64_t FSerial = 0;
   bool FFocused = false, FRedraw = true, FUpdatingBars = false;
-  HWND FEdit = nullptr;
+  TLabelEditor FEditor;
   int FEditItem = -1;
-  WNDPROC FEditProc = nullptr, FEditInstance = nullptr;
   int FPendingEdit = -1;
   String FSearch;
   DWORD FSearchTick = 0;
@@ -189,15 +188,7 @@ private:
 
 // ---- metrics and places -------------------------------------------------------------------------
 
-int TListViewWindow::FontHeight() const {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FFont);
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return std::max(1, static_cast<int>(tm.tmHeight));
-}
+int TListViewWindow::FontHeight() const { return kvwgt::FontHeight(FFont); }
 
 int TListViewWindow::RowHeight() const {
   return std::max({FontHeight() + 3, IconSize(FSmall).cy + 2, IconSize(FStateImages).cy + 2, Checkboxes() ? kCheckWidth + 1 : 0});
@@ -593,7 +584,7 @@ int TListViewWindow::Insert(const LVITEM& It) {
 
 bool TListViewWindow::Delete(int I) {
   if (!Valid(I) || OwnerData()) return false;
-  if (FEdit && FEditItem == I) EndEdit(true);
+  if (FEditor.Active() && FEditItem == I) EndEdit(true);
   uint64_t serial = FSerial;
   NotifyItem(LVN_DELETEITEM, I);
   if (!IsWindow(FWnd) || FSerial != serial || !Valid(I)) return false;  // the handler changed the items
@@ -611,7 +602,7 @@ bool TListViewWindow::Delete(int I) {
 }
 
 void TListViewWindow::DeleteAll() {
-  if (FEdit) EndEdit(true);
+  if (FEditor.Active()) EndEdit(true);
   NMLISTVIEW nm;
   nm.iItem = -1;
   bool quiet = OwnerData() || Notify(LVN_DELETEALLITEMS, &nm.hdr) != 0;
@@ -850,7 +841,7 @@ void TListViewWindow::SyncHeader() {
 
 HWND TListViewWindow::StartEdit(int I) {
   if (!Valid(I)) return nullptr;
-  if (FEdit) EndEdit(false);
+  if (FEditor.Active()) EndEdit(false);
   TLvItem data;
   Fetch(I, data, false);
   NMLVDISPINFO di;
@@ -866,28 +857,14 @@ HWND TListViewWindow::StartEdit(int I) {
   if (View() == LVS_ICON) r.Bottom = r.Top + FontHeight() + 4;
   r.Right = std::max(r.Right + 20, r.Left + 80);
   FEditItem = I;
-  FEdit = CreateWindowEx(0, WC_EDIT, data.Text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.Left, r.Top, r.Width(),
-                         r.Height(), FWnd, nullptr, nullptr, nullptr);
-  if (!FEdit) return nullptr;
-  SendMessage(FEdit, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), 0);
-  FEditProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(FEdit, GWL_WNDPROC));
-  if (!FEditInstance) FEditInstance = MakeObjectInstance([this](HWND h, UINT m, WPARAM w, LPARAM l) { return EditProc(h, m, w, l); });
-  SetWindowLongPtr(FEdit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FEditInstance));
-  SendMessage(FEdit, EM_SETSEL, 0, -1);
-  SetFocus(FEdit);
-  return FEdit;
+  return FEditor.Start(r, data.Text, FFont);
 }
 
 void TListViewWindow::EndEdit(bool Cancel) {
-  if (!FEdit) return;
-  HWND edit = FEdit;
+  if (!FEditor.Active()) return;
   int index = FEditItem;
-  String text = GetWindowText(edit);
-  FEdit = nullptr;
   FEditItem = -1;
-  bool hadFocus = GetFocus() == edit;
-  DestroyWindow(edit);
-  if (hadFocus && IsWindow(FWnd)) SetFocus(FWnd);
+  String text = FEditor.Finish();
   if (!IsWindow(FWnd) || !Valid(index)) return;
   NMLVDISPINFO di;
   di.item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -902,28 +879,6 @@ void TListViewWindow::EndEdit(bool Cancel) {
     FItems[static_cast<size_t>(index)].Text = di.item.pszText ? di.item.pszText : text;
     InvalidateItem(index);
   }
-}
-
-LRESULT TListViewWindow::EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  WNDPROC proc = FEditProc;
-  switch (Msg) {
-    case WM_GETDLGCODE: return CallWindowProc(proc, Wnd, Msg, WParam, LParam) | DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-      if (WParam == VK_RETURN || WParam == VK_ESCAPE) {
-        EndEdit(WParam == VK_ESCAPE);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (WParam == '\r' || WParam == 0x1B) return 0;
-      break;
-    case WM_KILLFOCUS:
-      CallWindowProc(proc, Wnd, Msg, WParam, LParam);
-      PostMessage(FWnd, kEndEdit, 0, 0);
-      return 0;
-    default: break;
-  }
-  return CallWindowProc(proc, Wnd, Msg, WParam, LParam);
 }
 
 // ---- input --------------------------------------------------------------------------------------
@@ -944,7 +899,7 @@ void TListViewWindow::UserMoveTo(int I, bool Shift, bool Ctrl) {
 }
 
 void TListViewWindow::ButtonDown(TPoint P, WPARAM Keys, bool Double, bool Right) {
-  if (FEdit) EndEdit(false);
+  if (FEditor.Active()) EndEdit(false);
   if (!IsWindow(FWnd)) return;
   bool wasFocused = FFocused;
   if (GetFocus() != FWnd) {
@@ -1260,7 +1215,7 @@ LRESULT TListViewWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       UpdateScrollBars();
       return 0;
     case WM_DESTROY:
-      if (FEdit) EndEdit(true);
+      if (FEditor.Active()) EndEdit(true);
       if (!OwnerData() && !FItems.empty()) DeleteAll();
       return 0;
     case WM_STYLECHANGED:
@@ -1318,7 +1273,7 @@ LRESULT TListViewWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       return 0;
     case kEndEdit:
-      if (FEdit && GetFocus() != FEdit) EndEdit(false);
+      if (FEditor.FocusLost()) EndEdit(false);
       return 0;
     case WM_KEYDOWN: KeyDown(static_cast<WORD>(WParam)); return 0;
     case WM_CHAR: Char(static_cast<char32_t>(WParam)); return 0;
@@ -1467,7 +1422,7 @@ LRESULT TListViewWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       InvalidateItem(index());
       return 1;
     case LVM_ARRANGE: return 1;
-    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(FEdit);
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(FEditor.Handle());
     case LVM_EDITLABEL:
       if (index() < 0) {
         EndEdit(true);

@@ -515,7 +515,7 @@ TCustomTreeView::~TCustomTreeView() {
   if (HandleAllocated()) DestroyHandle();
   for (const TSavedNode& s : FSaved) delete s.Node;
   FSaved.clear();
-  FreeRetired();
+  FRetired.FreeAll();
 }
 
 TTreeNode* TCustomTreeView::NodeOf(HTREEITEM Item) const {
@@ -636,7 +636,7 @@ void TCustomTreeView::DestroyWnd() {
     }
     inherited::DestroyWnd();
     for (TTreeNode* node : nodes) delete node;
-    FreeRetired();
+    FRetired.FreeAll();
     return;
   }
   {
@@ -677,27 +677,20 @@ void TCustomTreeView::NodeGone(TTreeNode* Node) {
   if (!Node || Node->FDeleting) return;
   Node->FDeleting = true;
   Node->FItemId = nullptr;
-  if (FMessageDepth > 0) FRetired.push_back(Node);
-  else delete Node;
-}
-
-void TCustomTreeView::FreeRetired() {
-  std::vector<TTreeNode*> retired;
-  retired.swap(FRetired);
-  for (TTreeNode* n : retired) delete n;
+  FRetired.Retire(Node);
 }
 
 void TCustomTreeView::WndProc(TMessage& Message) {
   // Nodes deleted while a message is at work are freed when the outermost one is done.
-  ++FMessageDepth;
+  FRetired.Enter();
   TAliveGuard alive = AliveGuard();
   try {
     inherited::WndProc(Message);
   } catch (...) {
-    if (alive && --FMessageDepth == 0) FreeRetired();
+    if (alive) FRetired.Leave();
     throw;
   }
-  if (alive && --FMessageDepth == 0) FreeRetired();
+  if (alive) FRetired.Leave();
 }
 
 // ---- settings -----------------------------------------------------------------------------------
@@ -911,20 +904,9 @@ void TCustomTreeView::GetSelectedIndex(TTreeNode* Node) {
 LRESULT TCustomTreeView::CustomDraw(NMTVCUSTOMDRAW& Draw) {
   NMCUSTOMDRAW& cd = Draw.nmcd;
   TCustomDrawStage stage = CustomDrawStageOf(cd.dwDrawStage);
-  TAliveGuard alive = AliveGuard();
+  TCustomDrawCanvas alive(this, FCanvas.get(), cd.hdc);
   LRESULT result = CDRF_DODEFAULT;
   bool defaultDraw = true;
-  // The canvas is on the request's context for the handlers, and off it again on every way out.
-  struct TDetach {
-    TCanvas* Canvas;
-    TAliveGuard& Alive;
-    ~TDetach() {
-      if (Alive) Canvas->SetHandle(nullptr);
-    }
-  } detach{FCanvas.get(), alive};
-  FCanvas->SetHandle(cd.hdc);
-  FCanvas->SetFont(Font());
-  FCanvas->Brush()->SetColor(Color());
   if (!(cd.dwDrawStage & CDDS_ITEM)) {
     if (stage == cdPrePaint && OnCustomDraw) OnCustomDraw(this, cd.rc, defaultDraw);
     if (alive && defaultDraw && OnAdvancedCustomDraw) OnAdvancedCustomDraw(this, cd.rc, stage, defaultDraw);
@@ -964,12 +946,8 @@ LRESULT TCustomTreeView::CustomDraw(NMTVCUSTOMDRAW& Draw) {
       if (!alive) return CDRF_DODEFAULT;
     }
   }
-  if (result & CDRF_NEWFONT) {
-    // The window draws with the font the handlers left on the canvas.
-    HFONT font = FCanvas->Font()->Handle();
-    FCanvas->SetHandle(nullptr);
-    SelectObject(cd.hdc, font);
-  }
+  // The window draws with the font the handlers left on the canvas.
+  if (result & CDRF_NEWFONT) alive.WindowFont();
   return result;
 }
 

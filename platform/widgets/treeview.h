@@ -22,6 +22,7 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/widgets/customdraw.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/retired.h"
 
 namespace kalvora {
 
@@ -268,7 +269,6 @@ private:
   friend class TTreeNode;
   // A node the window no longer has: freed at once, or when the message at work is done.
   void NodeGone(TTreeNode* Node);
-  void FreeRetired();
   // A node of the window's, from a window item handle (checked) or an item's lParam.
   TTreeNode* NodeOf(HTREEITEM Item) const;
   // Nodes kept while the window is made again.
@@ -286,8 +286,7 @@ private:
   std::vector<TSavedNode> FSaved;
   TTreeNode* FSavedSelected = nullptr;
   TTreeNode* FSavedTop = nullptr;
-  std::vector<TTreeNode*> FRetired;
-  int FMessageDepth = 0;
+  kvwgt::TRetired<TTreeNode> FRetired;
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FStateImages = nullptr;
   int FIndent = 19;

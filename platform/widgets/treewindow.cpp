@@ -27,6 +27,7 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/labeledit.h"
 #include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -62,9 +63,11 @@ struct TItem {
 
 class TTreeWindow {
 public:
-  TTreeWindow(HWND Wnd, const CREATESTRUCT*) : FWnd(Wnd), FFont(CopyFont(nullptr)) { UpdateItemHeight(); }
+  TTreeWindow(HWND Wnd, const CREATESTRUCT*)
+      : FWnd(Wnd), FFont(CopyFont(nullptr)), FEditor(Wnd, kEndEdit, [this](bool Cancel) { EndEdit(Cancel); }) {
+    UpdateItemHeight();
+  }
   ~TTreeWindow() {
-    if (FEditInstance) FreeObjectInstance(FEditInstance);
     for (TItem* t : FRoot.Kids) FreeTree(t);
     if (FFont) DeleteObject(FFont);
   }
@@ -151,7 +154,6 @@ private:
   // ---- editing ----
   HWND StartEdit(TItem* T);
   void EndEdit(bool Cancel);
-  LRESULT EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
   // ---- input ----
   void ButtonDown(TPoint P, bool Double, bool Right);
@@ -181,9 +183,8 @@ private:
   TItem* FCaret = nullptr;
   TItem* FDropHilite = nullptr;
   bool FFocused = false, FRedraw = true, FUpdatingBars = false;
-  HWND FEdit = nullptr;
+  TLabelEditor FEditor;
   uint32_t FEditItem = 0;
-  WNDPROC FEditProc = nullptr, FEditInstance = nullptr;
   uint32_t FPendingEdit = 0;  // the label clicked, waiting for the edit timer
   String FSearch;
   DWORD FSearchTick = 0;
@@ -445,7 +446,7 @@ void TTreeWindow::DeleteItem(TItem* T, bool Notify) {
     DeleteItem(T->Kids.back(), Notify);
     if (!IsWindow(FWnd) || !Alive(id)) return;
   }
-  if (FEdit && FEditItem == id) EndEdit(true);
+  if (FEditor.Active() && FEditItem == id) EndEdit(true);
   if (!Alive(id)) return;
   if (Notify) {
     NotifyItem(TVN_DELETEITEM, 0, T, nullptr);
@@ -645,7 +646,7 @@ LRESULT TTreeWindow::NotifyItem(UINT Code, UINT Action, TItem* Old, TItem* New) 
 
 HWND TTreeWindow::StartEdit(TItem* T) {
   if (!T) return nullptr;
-  if (FEdit) EndEdit(false);
+  if (FEditor.Active()) EndEdit(false);
   uint32_t id = T->Id;
   NMTVDISPINFO di;
   FillItem(di.item, T);
@@ -656,28 +657,14 @@ HWND TTreeWindow::StartEdit(TItem* T) {
   TRect r = LayoutOf(T).Label;
   r.Right = std::max(r.Right + 40, r.Left + 80);
   FEditItem = id;
-  FEdit = CreateWindowEx(0, WC_EDIT, T->Text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.Left, r.Top,
-                         r.Width(), r.Height(), FWnd, nullptr, nullptr, nullptr);
-  if (!FEdit) return nullptr;
-  SendMessage(FEdit, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), 0);
-  FEditProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(FEdit, GWL_WNDPROC));
-  if (!FEditInstance) FEditInstance = MakeObjectInstance([this](HWND h, UINT m, WPARAM w, LPARAM l) { return EditProc(h, m, w, l); });
-  SetWindowLongPtr(FEdit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(FEditInstance));
-  SendMessage(FEdit, EM_SETSEL, 0, -1);
-  SetFocus(FEdit);
-  return FEdit;
+  return FEditor.Start(r, T->Text, FFont);
 }
 
 void TTreeWindow::EndEdit(bool Cancel) {
-  if (!FEdit) return;
-  HWND edit = FEdit;
+  if (!FEditor.Active()) return;
   uint32_t id = FEditItem;
-  String text = GetWindowText(edit);
-  FEdit = nullptr;
   FEditItem = 0;
-  bool hadFocus = GetFocus() == edit;
-  DestroyWindow(edit);
-  if (hadFocus && IsWindow(FWnd)) SetFocus(FWnd);
+  String text = FEditor.Finish();
   TItem* t = Find(reinterpret_cast<HTREEITEM>(static_cast<uintptr_t>(id)));
   if (!t || !IsWindow(FWnd)) return;
   NMTVDISPINFO di;
@@ -696,32 +683,10 @@ void TTreeWindow::EndEdit(bool Cancel) {
   }
 }
 
-LRESULT TTreeWindow::EditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  WNDPROC proc = FEditProc;
-  switch (Msg) {
-    case WM_GETDLGCODE: return CallWindowProc(proc, Wnd, Msg, WParam, LParam) | DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-      if (WParam == VK_RETURN || WParam == VK_ESCAPE) {
-        EndEdit(WParam == VK_ESCAPE);
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (WParam == '\r' || WParam == 0x1B) return 0;
-      break;
-    case WM_KILLFOCUS:
-      CallWindowProc(proc, Wnd, Msg, WParam, LParam);
-      PostMessage(FWnd, kEndEdit, 0, 0);
-      return 0;
-    default: break;
-  }
-  return CallWindowProc(proc, Wnd, Msg, WParam, LParam);
-}
-
 // ---- input --------------------------------------------------------------------------------------
 
 void TTreeWindow::ButtonDown(TPoint P, bool Double, bool Right) {
-  if (FEdit) EndEdit(false);
+  if (FEditor.Active()) EndEdit(false);
   if (!IsWindow(FWnd)) return;
   bool wasFocused = FFocused;
   if (!Right && GetFocus() != FWnd) {
@@ -986,7 +951,7 @@ LRESULT TTreeWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_CREATE: UpdateScrollBars(); return 0;
     case WM_DESTROY:
       // Every item goes, and is told of, with the window.
-      if (FEdit) EndEdit(true);
+      if (FEditor.Active()) EndEdit(true);
       ++FBatch;
       while (!FRoot.Kids.empty() && IsWindow(FWnd)) Delete(FRoot.Kids.back(), true);
       --FBatch;
@@ -1043,7 +1008,7 @@ LRESULT TTreeWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       return 0;
     case kEndEdit:
-      if (FEdit && GetFocus() != FEdit) EndEdit(false);
+      if (FEditor.FocusLost()) EndEdit(false);
       return 0;
     case WM_KEYDOWN: KeyDown(static_cast<WORD>(WParam)); return 0;
     case WM_CHAR: Char(static_cast<char32_t>(WParam)); return 0;
@@ -1157,7 +1122,7 @@ LRESULT TTreeWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
         default: return 0;
       }
     }
-    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(FEdit);
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(FEditor.Handle());
     case TVM_GETVISIBLECOUNT: return RowsFit();
     case TVM_HITTEST: {
       auto* info = reinterpret_cast<TVHITTESTINFO*>(LParam);

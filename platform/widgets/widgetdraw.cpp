@@ -1,5 +1,6 @@
 #include "platform/widgets/widgetdraw.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/graphics/blit.h"
@@ -8,6 +9,7 @@
 #include "platform/graphics/surface.h"
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
+#include "platform/windows/paint.h"
 
 namespace kalvora::kvwgt {
 
@@ -16,6 +18,16 @@ HFONT CopyFont(HFONT Font) {
   if (!Font || GetObject(Font, sizeof(lf), &lf) != static_cast<int>(sizeof(lf)))
     GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
   return CreateFontIndirect(lf);
+}
+
+int FontHeight(HFONT Font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, Font);
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return std::max(1, static_cast<int>(tm.tmHeight));
 }
 
 void DrawTurnedElement(HDC DC, const TThemedElementDetails& Details, const TRect& R, TTurn Turn) {

@@ -10,6 +10,8 @@ namespace kalvora::kvwgt {
 // A copy of a font handle that the caller owns (the default GUI font for a null or stale
 // handle): controls keep their own, since the sender may delete its handle at any time.
 HFONT CopyFont(HFONT Font);
+// The height of a line of a font's text (tmHeight), at least 1.
+int FontHeight(HFONT Font);
 
 // Which way an element designed for the top of a strip is turned.
 enum TTurn { turnNone, turnFlip, turnLeft, turnRight };
