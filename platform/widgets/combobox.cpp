@@ -6,6 +6,7 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/themes/styleservices.h"
+#include "platform/widgets/internal.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
@@ -59,7 +60,7 @@ LRESULT TCustomComboBox::SendToWindow(UINT Msg, WPARAM WParam, LPARAM LParam) co
 }
 
 void TCustomComboBox::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  kvwgt::CheckListIndex(Index, Count());
 }
 
 HWND TCustomComboBox::ListHandle() const {

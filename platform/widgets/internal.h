@@ -28,6 +28,9 @@ enum : UINT {
   kComboListHot = WM_USER + 0x303,      // combo to list: the hot item, or -1
 };
 
+// Raises EListError unless 0 <= Index < Limit (the item lists' index check).
+void CheckListIndex(int Index, int Limit);
+
 // Press-and-hold repetition of the arrows of scroll bars and up-downs: the first repeat after
 // this delay, then at this interval (virtual clock in tests).
 constexpr UINT kRepeatDelayMs = 400;

@@ -7,6 +7,7 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/themes/styleservices.h"
+#include "platform/widgets/internal.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
@@ -56,7 +57,7 @@ LRESULT TCustomListBox::SendToWindow(UINT Msg, WPARAM WParam, LPARAM LParam) con
 }
 
 void TCustomListBox::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  kvwgt::CheckListIndex(Index, Count());
 }
 
 // ---- the window ---------------------------------------------------------------------------------

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/core/exceptions.h"
+#include "platform/widgets/internal.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/messageloop.h"
 #include "platform/windows/window.h"
 
 namespace kalvora::kvwgt {
+
+void CheckListIndex(int Index, int Limit) {
+  if (Index < 0 || Index >= Limit) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+}
 
 namespace {
 bool TextLess(const TSavedListItem& a, const TSavedListItem& b) { return CompareText(a.Text, b.Text) < 0; }

@@ -261,12 +261,12 @@ void TListItem::SetStateIndex(int Value) {
 void TListItem::SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
 
 int TListItem::SubItemImages(int Index) const {
-  if (Index < 0 || Index >= FSubItems->Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  kvwgt::CheckListIndex(Index, FSubItems->Count());
   return Index < static_cast<int>(FSubItemImages.size()) ? FSubItemImages[static_cast<size_t>(Index)] : -1;
 }
 
 void TListItem::SetSubItemImages(int Index, int Value) {
-  if (Index < 0 || Index >= FSubItems->Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  kvwgt::CheckListIndex(Index, FSubItems->Count());
   if (FSubItemImages.size() <= static_cast<size_t>(Index)) FSubItemImages.resize(static_cast<size_t>(Index) + 1, -1);
   if (FSubItemImages[static_cast<size_t>(Index)] == Value) return;
   FSubItemImages[static_cast<size_t>(Index)] = Value;
@@ -379,7 +379,7 @@ void TListItems::SetCount(int Value) {
 }
 
 void TListItems::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  kvwgt::CheckListIndex(Index, Count());
 }
 
 TListItem* TListItems::Item(int Index) const {
@@ -394,7 +394,7 @@ TListItem* TListItems::Add() { return Insert(Count()); }
 
 TListItem* TListItems::Insert(int Index) {
   if (FOwner->FOwnerData) throw EInvalidOperation("An owner-data list view has no items of its own");
-  if (Index < 0 || Index > Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  kvwgt::CheckListIndex(Index, Count() + 1);
   auto* it = new TListItem(this);
   it->FIndexHint = Index;
   FItems.insert(FItems.begin() + Index, it);

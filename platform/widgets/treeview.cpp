@@ -108,41 +108,24 @@ void TTreeNode::SetText(const String& Value) {
   SetItem(it);
 }
 
-int TTreeNode::ImageIndex() const {
+int TTreeNode::IntField(UINT Mask, int TVITEM::*Field) const {
   TVITEM it;
-  return GetItem(it, TVIF_IMAGE) ? it.iImage : -1;
+  return GetItem(it, Mask) ? it.*Field : -1;
 }
 
-void TTreeNode::SetImageIndex(int Value) {
+void TTreeNode::SetIntField(UINT Mask, int TVITEM::*Field, int Value) {
   TVITEM it;
-  it.mask = TVIF_IMAGE;
-  it.iImage = Value;
+  it.mask = Mask;
+  it.*Field = Value;
   SetItem(it);
 }
 
-int TTreeNode::SelectedIndex() const {
-  TVITEM it;
-  return GetItem(it, TVIF_SELECTEDIMAGE) ? it.iSelectedImage : -1;
-}
-
-void TTreeNode::SetSelectedIndex(int Value) {
-  TVITEM it;
-  it.mask = TVIF_SELECTEDIMAGE;
-  it.iSelectedImage = Value;
-  SetItem(it);
-}
-
-int TTreeNode::ExpandedImageIndex() const {
-  TVITEM it;
-  return GetItem(it, TVIF_EXPANDEDIMAGE) ? it.iExpandedImage : -1;
-}
-
-void TTreeNode::SetExpandedImageIndex(int Value) {
-  TVITEM it;
-  it.mask = TVIF_EXPANDEDIMAGE;
-  it.iExpandedImage = Value;
-  SetItem(it);
-}
+int TTreeNode::ImageIndex() const { return IntField(TVIF_IMAGE, &TVITEM::iImage); }
+void TTreeNode::SetImageIndex(int Value) { SetIntField(TVIF_IMAGE, &TVITEM::iImage, Value); }
+int TTreeNode::SelectedIndex() const { return IntField(TVIF_SELECTEDIMAGE, &TVITEM::iSelectedImage); }
+void TTreeNode::SetSelectedIndex(int Value) { SetIntField(TVIF_SELECTEDIMAGE, &TVITEM::iSelectedImage, Value); }
+int TTreeNode::ExpandedImageIndex() const { return IntField(TVIF_EXPANDEDIMAGE, &TVITEM::iExpandedImage); }
+void TTreeNode::SetExpandedImageIndex(int Value) { SetIntField(TVIF_EXPANDEDIMAGE, &TVITEM::iExpandedImage, Value); }
 
 int TTreeNode::StateIndex() const {
   TVITEM it;
@@ -216,12 +199,11 @@ int TTreeNode::Count() const {
 }
 
 TTreeNode* TTreeNode::Item(int Index) const {
-  if (Index >= 0) {
-    int i = 0;
-    for (TTreeNode* c = GetFirstChild(); c; c = c->getNextSibling(), ++i)
-      if (i == Index) return c;
-  }
-  throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  int i = 0;
+  for (TTreeNode* c = GetFirstChild(); c; c = c->getNextSibling(), ++i)
+    if (i == Index) return c;
+  kvwgt::CheckListIndex(Index, i);  // raises: Index is not one of the i children
+  return nullptr;
 }
 
 int TTreeNode::AbsoluteIndex() const {
@@ -338,7 +320,7 @@ int TTreeNodes::Count() const {
 TTreeNode* TTreeNodes::GetNode(HTREEITEM ItemId) const { return ItemId ? FOwner->NodeOf(ItemId) : nullptr; }
 
 TTreeNode* TTreeNodes::Item(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  kvwgt::CheckListIndex(Index, Count());
   return GetNode(reinterpret_cast<HTREEITEM>(SendMessage(Window(), TVM_GETITEMBYINDEX, static_cast<WPARAM>(Index), 0)));
 }
 

@@ -105,6 +105,9 @@ private:
   LRESULT Send(UINT Msg, WPARAM WParam, LPARAM LParam) const;
   bool GetItem(TVITEM& Item, UINT Mask) const;
   void SetItem(TVITEM& Item);
+  // An int member of the window's item (an image index); -1 without a window.
+  int IntField(UINT Mask, int TVITEM::*Field) const;
+  void SetIntField(UINT Mask, int TVITEM::*Field, int Value);
   TTreeNode* Related(WPARAM Code) const;
 
   TTreeNodes* FOwner;
