@@ -5,35 +5,19 @@
 #include <vector>
 
 #include "bench.h"
-#include "platform/controls/application.h"
-#include "platform/controls/forms.h"
+#include "bench/widgets/benchform.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/listview.h"
 #include "platform/widgets/treeview.h"
 #include "platform/widgets/widgetmsgs.h"
-#include "platform/windows/backend.h"
-#include "platform/windows/headless.h"
 #include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
 
 using namespace kalvora;
 
 namespace {
-void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  SelectWindowBackend("headless");
-  Headless::SetScreenSize(1920, 1080);
-  Application->Initialize();
-}
-
 TForm* MakeForm() {
-  Setup();
-  TForm* f = New<TForm>(nullptr);
-  f->SetBorderStyle(bsNone);
-  f->SetBounds(50, 50, 640, 480);
-  f->Font()->SetName("DejaVu Sans");
+  TForm* f = widgetsbench::MakeForm();
   f->Show();
   return f;
 }
