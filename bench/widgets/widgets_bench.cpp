@@ -4,35 +4,16 @@
 //  - scrolling a memo of 100,000 lines by a page, paint included, against the same in a memo
 //    of 100 lines (the cost must follow what shows, not the length of the text).
 #include "bench.h"
-#include "platform/controls/application.h"
-#include "platform/controls/forms.h"
+#include "bench/widgets/benchform.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/memo.h"
-#include "platform/windows/backend.h"
-#include "platform/windows/headless.h"
 #include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
 
 using namespace kalvora;
 
 namespace {
-void Setup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  SelectWindowBackend("headless");
-  Headless::SetScreenSize(1920, 1080);
-  Application->Initialize();
-}
-
-TForm* MakeForm() {
-  Setup();
-  TForm* f = New<TForm>(nullptr);
-  f->SetBorderStyle(bsNone);
-  f->SetBounds(50, 50, 640, 480);
-  f->Font()->SetName("DejaVu Sans");
-  return f;
-}
+using widgetsbench::MakeForm;
 
 // An edit holding 200 characters of words, focused, the caret in the middle.
 TEdit* TypingEdit(TForm* f) {

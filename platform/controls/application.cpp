@@ -276,10 +276,15 @@ bool TApplication::ProcessMessage(MSG& Msg) {
 
 bool TApplication::IsKeyMsg(MSG& Msg) {
   if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
-  HWND wnd = GetCapture();
-  if (!wnd) wnd = Msg.hwnd;
   // Windows inside a control that are not controls themselves send the key to that control.
-  while (wnd && !FindControl(wnd)) wnd = GetParent(wnd);
+  // A pop-up is inside nothing (its GetParent is its owner's form), so a native pop-up holding
+  // the capture (a combo box's drop-down list) leaves the key to the window it was sent to.
+  auto controlOf = [](HWND w) {
+    while (w && !FindControl(w)) w = (GetWindowLongPtr(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr;
+    return w;
+  };
+  HWND wnd = controlOf(GetCapture());
+  if (!wnd) wnd = controlOf(Msg.hwnd);
   if (!wnd) return false;
   return SendMessage(wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
 }

@@ -82,6 +82,7 @@ LRESULT TWinControl::InitWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPara
   if (!c) return DefWindowProc(Wnd, Msg, WParam, LParam);
   GCreationControl = nullptr;
   c->FHandle = Wnd;
+  if (c->FStyleHook) c->FStyleHook->SetHandle(Wnd);
   SetProp(Wnd, kControlProp, c);
   SetWindowLongPtr(Wnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(c->FObjectInstance));
   return CallWindowProc(c->FObjectInstance, Wnd, Msg, WParam, LParam);
@@ -170,11 +171,10 @@ void TWinControl::CreateWnd() {
     if (!RegisterClass(wc) && !GetClassInfo(nullptr, p.WinClassName.c_str(), &existing))
       throw EOutOfResources("Cannot register the window class " + p.WinClassName + ": " + SysErrorMessage(GetLastError()));
   }
-  CreateWindowHandle(p);
-  if (!FHandle)
-    throw EOutOfResources("Error creating the window of '" + Name() + "': " + SysErrorMessage(GetLastError()));
   if (!FStyleHookMade) {
-    // The class is final by now: its hook (or its nearest ancestor's) is made once.
+    // The class is final by now: its hook (or its nearest ancestor's) is made once, before the
+    // window, so that it sees the window's creation too (a native control announcing the
+    // children it makes with WM_PARENTNOTIFY while it is being created).
     FStyleHookMade = true;
     FStyleHook = TCustomStyleEngine::CreateStyleHook(this);
     if (FStyleHook)
@@ -184,13 +184,24 @@ void TWinControl::CreateWnd() {
         m.Result = tm.Result;
       });
   }
+  CreateWindowHandle(p);
+  if (!FHandle)
+    throw EOutOfResources("Error creating the window of '" + Name() + "': " + SysErrorMessage(GetLastError()));
   if (FStyleHook) FStyleHook->SetHandle(FHandle);
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
+  // Child windows get an identifier of their own, so that a parent finds the child a
+  // WM_MEASUREITEM (which carries only the identifier) comes from.
+  static LONG_PTR nextId = 0x1000;
+  HMENU id = nullptr;
+  if (Params.Style & WS_CHILD) {
+    id = reinterpret_cast<HMENU>(nextId);
+    nextId = nextId >= 0x7FFFFFFF ? 0x1000 : nextId + 1;
+  }
   GCreationControl = this;
   HWND h = CreateWindowEx(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
-                          Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, nullptr, Params.Param);
+                          Params.Y, Params.Width, Params.Height, Params.WndParent, id, nullptr, Params.Param);
   GCreationControl = nullptr;
   if (h && !FHandle) {
     // The window came into being without a message to us (cannot happen with our class).

@@ -14,6 +14,22 @@ LRESULT EditWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT UpDownWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT TabControlWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 LRESULT HeaderWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT ListBoxWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT ComboBoxWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT ComboBoxExWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT TreeViewWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT ListViewWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// Between a combo box and its list (private messages of the two windows).
+enum : UINT {
+  kComboListPick = WM_USER + 0x300,     // list to combo: the user chose item wParam
+  kComboListCancel = WM_USER + 0x301,   // list to combo: a press outside (lParam: screen point)
+  kComboListDropped = WM_USER + 0x302,  // combo to list: shown (wParam 1; lParam 1: a press holds) or hidden
+  kComboListHot = WM_USER + 0x303,      // combo to list: the hot item, or -1
+};
+
+// Raises EListError unless 0 <= Index < Limit (the item lists' index check).
+void CheckListIndex(int Index, int Limit);
 
 // Press-and-hold repetition of the arrows of scroll bars and up-downs: the first repeat after
 // this delay, then at this interval (virtual clock in tests).
@@ -30,21 +46,41 @@ constexpr int kStateBytes = static_cast<int>(sizeof(void*));
 
 // The class procedure of a native control whose state is a T: made at WM_NCCREATE from the
 // window and its CREATESTRUCT, handling every message through T::Handle, freed at
-// WM_NCDESTROY.
+// WM_NCDESTROY. A window destroyed while its own handler runs (a parent freeing the control
+// inside a notification) keeps its state until that handler has returned, so the handler may
+// still look at its members (IsWindow(FWnd)) after every message it sends.
+template <class T>
+struct TStateBox {
+  T State;
+  int Busy = 0;
+  bool Gone = false;
+  TStateBox(HWND Wnd, const CREATESTRUCT* Cs) : State(Wnd, Cs) {}
+};
 template <class T>
 LRESULT StateWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* state = reinterpret_cast<T*>(GetWindowLongPtr(Wnd, kStateSlot));
+  auto* box = reinterpret_cast<TStateBox<T>*>(GetWindowLongPtr(Wnd, kStateSlot));
   if (Msg == WM_NCCREATE) {
-    if (!state) SetWindowLongPtr(Wnd, kStateSlot, reinterpret_cast<LONG_PTR>(new T(Wnd, reinterpret_cast<const CREATESTRUCT*>(LParam))));
+    if (!box) SetWindowLongPtr(Wnd, kStateSlot, reinterpret_cast<LONG_PTR>(new TStateBox<T>(Wnd, reinterpret_cast<const CREATESTRUCT*>(LParam))));
     DefWindowProc(Wnd, Msg, WParam, LParam);
     return 1;
   }
   if (Msg == WM_NCDESTROY) {
     SetWindowLongPtr(Wnd, kStateSlot, 0);
-    delete state;
+    if (box && box->Busy > 0) box->Gone = true;
+    else delete box;
     return DefWindowProc(Wnd, Msg, WParam, LParam);
   }
-  return state ? state->Handle(Msg, WParam, LParam) : DefWindowProc(Wnd, Msg, WParam, LParam);
+  if (!box) return DefWindowProc(Wnd, Msg, WParam, LParam);
+  ++box->Busy;
+  LRESULT r = 0;
+  try {
+    r = box->State.Handle(Msg, WParam, LParam);
+  } catch (...) {
+    if (--box->Busy == 0 && box->Gone) delete box;
+    throw;
+  }
+  if (--box->Busy == 0 && box->Gone) delete box;
+  return r;
 }
 
 // WM_PAINT of a native control: into the context the message carries, or between BeginPaint
@@ -67,6 +103,10 @@ inline void TrackMouseLeave(HWND Wnd, bool NonClient = false) {
   t.hwndTrack = Wnd;
   TrackMouseEvent(&t);
 }
+
+// A hidden window that holds the windows of item controls that have no parent yet (their items
+// live in their windows), made on first use.
+HWND ParkingWindow();
 
 // Copies text into a caller's buffer of Room bytes, never cutting a character; with
 // Terminate a NUL follows (and counts in Room). Returns the bytes copied.

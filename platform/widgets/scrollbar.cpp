@@ -55,6 +55,21 @@ TRect ScrollBarPartRect(const TScrollBarParts& Parts, TScrollBarPart Part) {
   }
 }
 
+void PaintWindowScrollBars(HWND Wnd, TScrollBarPart HotVert, TScrollBarPart HotHorz) {
+  HDC dc = GetWindowDC(Wnd);
+  if (!dc) return;
+  TScrollBarParts v, hz;
+  bool hasV = GetScrollBarParts(Wnd, SB_VERT, &v), hasH = GetScrollBarParts(Wnd, SB_HORZ, &hz);
+  if (hasV) DrawScrollBarParts(dc, v, true, HotVert, static_cast<TScrollBarPart>(v.Pressed));
+  if (hasH) DrawScrollBarParts(dc, hz, false, HotHorz, static_cast<TScrollBarPart>(hz.Pressed));
+  if (hasV && hasH) {
+    HBRUSH b = CreateSolidBrush(ColorToRGB(StyleServices().GetSystemColor(clBtnFace)));
+    FillRect(dc, TRect(v.Bar.Left, hz.Bar.Top, v.Bar.Right, hz.Bar.Bottom), b);
+    DeleteObject(b);
+  }
+  ReleaseDC(Wnd, dc);
+}
+
 void DrawScrollBarParts(HDC DC, const TScrollBarParts& Parts, bool Vertical, TScrollBarPart Hot,
                         TScrollBarPart Pressed) {
   TCustomStyleServices& style = StyleServices();

@@ -31,6 +31,9 @@ TRect ScrollBarPartRect(const TScrollBarParts& Parts, TScrollBarPart Part);
 // frame controls while style services are off).
 void DrawScrollBarParts(HDC DC, const TScrollBarParts& Parts, bool Vertical, TScrollBarPart Hot,
                         TScrollBarPart Pressed);
+// Draws a window's own scroll bars (and the box where they meet) that way, over what the window
+// layer drew, with the parts that are hot; held parts show pressed.
+void PaintWindowScrollBars(HWND Wnd, TScrollBarPart HotVert = sbpNone, TScrollBarPart HotHorz = sbpNone);
 
 class TScrollBar : public TWinControl {
   KV_CLASS(TScrollBar, TWinControl)

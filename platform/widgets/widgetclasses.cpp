@@ -21,6 +21,12 @@ void RegisterWidgetClasses() {
       {UPDOWN_CLASS, &kvwgt::UpDownWindowProc, 0},
       {WC_TABCONTROL, &kvwgt::TabControlWindowProc, CS_DBLCLKS},
       {WC_HEADER, &kvwgt::HeaderWindowProc, CS_DBLCLKS},
+      {WC_LISTBOX, &kvwgt::ListBoxWindowProc, CS_DBLCLKS},
+      {WC_COMBOLBOX, &kvwgt::ListBoxWindowProc, CS_DBLCLKS | CS_SAVEBITS},
+      {WC_COMBOBOX, &kvwgt::ComboBoxWindowProc, CS_DBLCLKS},
+      {WC_COMBOBOXEX, &kvwgt::ComboBoxExWindowProc, CS_DBLCLKS},
+      {WC_TREEVIEW, &kvwgt::TreeViewWindowProc, CS_DBLCLKS},
+      {WC_LISTVIEW, &kvwgt::ListViewWindowProc, CS_DBLCLKS},
   };
   for (const TClass& c : classes) {
     WNDCLASS existing;
@@ -33,6 +39,21 @@ void RegisterWidgetClasses() {
     wc.lpszClassName = c.Name;
     RegisterClass(wc);
   }
+}
+
+HWND kvwgt::ParkingWindow() {
+  static HWND parking = nullptr;
+  if (parking && IsWindow(parking)) return parking;
+  static const char* kClass = "KvWidgetsParking";
+  WNDCLASS existing;
+  if (!GetClassInfo(nullptr, kClass, &existing)) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpszClassName = kClass;
+    RegisterClass(wc);
+  }
+  parking = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  return parking;
 }
 
 size_t kvwgt::CopyTextOut(std::string_view Text, char* Buffer, size_t Room, bool Terminate) {

@@ -1,12 +1,15 @@
 #include "platform/widgets/widgetdraw.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/graphics/blit.h"
+#include "platform/graphics/framectl.h"
 #include "platform/graphics/objects.h"
 #include "platform/graphics/surface.h"
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
+#include "platform/windows/paint.h"
 
 namespace kalvora::kvwgt {
 
@@ -15,6 +18,16 @@ HFONT CopyFont(HFONT Font) {
   if (!Font || GetObject(Font, sizeof(lf), &lf) != static_cast<int>(sizeof(lf)))
     GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
   return CreateFontIndirect(lf);
+}
+
+int FontHeight(HFONT Font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, Font);
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return std::max(1, static_cast<int>(tm.tmHeight));
 }
 
 void DrawTurnedElement(HDC DC, const TThemedElementDetails& Details, const TRect& R, TTurn Turn) {
@@ -57,6 +70,23 @@ void DrawTurnedElement(HDC DC, const TThemedElementDetails& Details, const TRect
   DeleteDC(src);
   DeleteObject(turned);
   DeleteObject(upright);
+}
+
+void DrawCheckGlyph(HDC DC, const TRect& R, TCheckBoxState State, bool Enabled, bool Hot) {
+  TRect box = Bounds(R.Left + (R.Width() - kCheckGlyphSize) / 2, R.Top + (R.Height() - kCheckGlyphSize) / 2, kCheckGlyphSize,
+                     kCheckGlyphSize);
+  TCustomStyleServices& style = StyleServices();
+  if (style.Enabled()) {
+    static const TThemedButton first[] = {tbCheckBoxUncheckedNormal, tbCheckBoxCheckedNormal, tbCheckBoxMixedNormal};
+    // Each state has Normal, Hot, Pressed and Disabled in that order.
+    int offset = !Enabled ? 3 : Hot ? 1 : 0;
+    auto details = static_cast<TThemedButton>(static_cast<int>(first[State]) + offset);
+    style.DrawElement(DC, style.GetElementDetails(details), box);
+    return;
+  }
+  unsigned flags = DFCS_BUTTONCHECK | (State == cbChecked ? DFCS_CHECKED : 0u) | (Enabled ? 0u : DFCS_INACTIVE);
+  if (State == cbGrayed) flags = DFCS_BUTTON3STATE | DFCS_CHECKED | (Enabled ? 0u : DFCS_INACTIVE);
+  DrawFrameControl(DC, box, DFC_BUTTON, flags);
 }
 
 void DrawTurnedText(HDC DC, std::string_view Text, const TRect& R, TTurn Turn) {

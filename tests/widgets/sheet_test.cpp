@@ -16,17 +16,6 @@ using namespace kvtest;
 
 namespace {
 
-struct TLook {
-  const char* File;
-  const char* Style;  // null: the built-in style
-  bool Classic;
-};
-const TLook kLooks[] = {
-    {"native", nullptr, false},          {"classic", nullptr, true},
-    {"glossy", "Glossy", false},         {"sapphirekamri", "Sapphire Kamri", false},
-    {"aqualightslate", "Aqua Light Slate", false}, {"tabletdark", "TabletDark", false},
-};
-
 struct SheetTest : WidgetTest {
   TForm* form = nullptr;
   void TearDown() override {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/support.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/graphics/surface.h"
 #include "platform/windows/headless.h"
 #include "platform/windows/input.h"
@@ -56,11 +57,35 @@ protected:
     for (int y = 0; y < s.Height(); ++y) shot.Pixels.insert(shot.Pixels.end(), s.Row(y), s.Row(y) + s.Width());
     return shot;
   }
+  // An image list of solid squares, one per colour (0xRRGGBB), opaque.
+  static TCustomImageList* SolidImages(TComponent* Owner, int Size, std::initializer_list<uint32_t> Colors) {
+    auto* images = New<TImageList>(Owner);
+    images->SetSize(Size, Size);
+    for (uint32_t c : Colors) {
+      TSurface s(Size, Size);
+      for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) s.Row(y)[x] = 0xFF000000u | c;
+      images->AddPixels(s);
+    }
+    return images;
+  }
   static String Clipboard() {
     String s;
     GetClipboardText(&s);
     return s;
   }
+};
+
+// The six looks the sheets show: the native and classic looks and the four carried styles.
+struct TLook {
+  const char* File;
+  const char* Style;  // null: the built-in style
+  bool Classic;
+};
+inline constexpr TLook kLooks[] = {
+    {"native", nullptr, false},          {"classic", nullptr, true},
+    {"glossy", "Glossy", false},         {"sapphirekamri", "Sapphire Kamri", false},
+    {"aqualightslate", "Aqua Light Slate", false}, {"tabletdark", "TabletDark", false},
 };
 
 }  // namespace kvtest
