@@ -1,7 +1,8 @@
 #include "app/MainUnit.h"
 
+#include "app/DemoUnits.h"
+
 #include "platform/graphics/bitmap.h"
-#include "platform/shell/shellexec.h"
 #include "platform/streaming/resources.h"
 #include "platform/themes/stylemanager.h"
 
@@ -64,14 +65,7 @@ const std::vector<TDemoStyle>& DemoStyles() {
   return styles;
 }
 
-const char* DemoHomePage() { return KV_DEMO_HOME_PAGE; }
-
 namespace {
-std::string_view ResourceText(const char* Name, const char* Type) {
-  std::span<const uint8_t> bytes = ResourceBytes(Name, Type);
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 void LoadStrip(TImageList* List, const char* Resource) {
   std::span<const uint8_t> bytes = ResourceBytes(Resource, RT_RCDATA);
   TBitmap strip;
@@ -81,7 +75,7 @@ void LoadStrip(TImageList* List, const char* Resource) {
 }  // namespace
 
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
-  InitComponent(ResourceText("MAINUNIT", "FORM"));
+  InitComponent(DemoFormText("MAINUNIT"));
   LoadPictures();
 }
 
@@ -151,9 +145,6 @@ void TMainForm::Style2Click(TObject*) { ChooseStyle(2); }
 void TMainForm::Style3Click(TObject*) { ChooseStyle(3); }
 void TMainForm::Style4Click(TObject*) { ChooseStyle(4); }
 
-void TMainForm::kvButton4Click(TObject*) {
-  // The result is not looked at: without an opener nothing happens.
-  ShellExecute(Handle(), "open", DemoHomePage(), String(), String(), SW_SHOWNORMAL);
-}
+void TMainForm::kvButton4Click(TObject*) { OpenHomePage(); }
 
 }  // namespace kalvora

@@ -87,7 +87,4 @@ private:
 // The main window once made (Application->CreateForm sets it before OnCreate runs).
 extern TMainForm* MainForm;
 
-// The page the project's home page is: the address "Home" opens.
-const char* DemoHomePage();
-
 }  // namespace kalvora

@@ -325,6 +325,9 @@ bool TkvCustomCheckGroup::ItemChecked(int Index) const {
 }
 
 void TkvCustomCheckGroup::SetItemChecked(int Index, bool Value) {
+  // While the group loads its buttons are built at its end; a check state given before that
+  // (by the loading form's own Loaded, which runs first) builds them now.
+  if (Loading(this) && ButtonCount() < FItems->Count()) UpdateButtons();
   if (Index < 0 || Index >= ButtonCount()) return;
   static_cast<TkvCheckBox*>(FButtons[static_cast<size_t>(Index)])->SetChecked(Value);
 }

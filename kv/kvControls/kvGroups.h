@@ -147,6 +147,8 @@ public:
   int ItemIndex() const { return FItemIndex; }
   // The check state of an item; outside the items false, and writes are ignored.
   bool ItemChecked(int Index) const;
+  // Checks or unchecks item Index as a click on it would (OnButtonClick follows); also while the
+  // group is being loaded.
   void SetItemChecked(int Index, bool Value);
   // Applies to the buttons at once.
   void SetShowFocusRect(bool Value) override;

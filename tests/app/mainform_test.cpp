@@ -2,10 +2,8 @@
 // headers and pages not in the program change nothing or show an empty area, a page that fails
 // to build leaves the window usable), the style menu, resizing, "Home", closing; and the
 // window in every look, drawn to build/sheets/mainwindow-<look>.png.
-#include <memory>
-
-#include "app/MainUnit.h"
-#include "controls/support.h"
+#include "app/DemoUnits.h"
+#include "app/mainwindow_support.h"
 #include "platform/shell/shellexec.h"
 #include "platform/streaming/formreader.h"
 #include "platform/themes/looks.h"
@@ -15,90 +13,11 @@
 using namespace kalvora;
 using namespace kvtest;
 
-namespace {
-// Stand-ins for pages whose units are not part of this test: a frame class registered under
-// the page's class name, built from a description that refers to the main window's pictures by
-// name (as the pages do), unless the program already has the real page.
-template <int N>
-class TPageStandIn : public TFrame {
-public:
-  explicit TPageStandIn(TComponent* AOwner) : TFrame(AOwner) {
-    if (FailNext) {
-      FailNext = false;
-      throw EInvalidOperation("the page could not be built");
-    }
-    ++Made;
-    InitComponent(Description());
-  }
-  ~TPageStandIn() override { ++Freed; }
-  static const TClassInfo& StaticClass() {
-    static const TClassInfo info(Name(), &TFrame::StaticClass(), TClassInfo::FactoryFor<TPageStandIn>(), nullptr);
-    return info;
-  }
-  const TClassInfo& ClassType() const override { return StaticClass(); }
-  static const char* Name() { return DemoPageClass(N); }
-  static String Description() {
-    return String("object Page: ") + Name() +
-           "\n  object Glyph: TkvButton\n    Images = MainForm.ImageList1\n    ImageIndex = 2\n  end\nend\n";
-  }
-  // Registers the stand-in when the program has no page of that name.
-  static bool Register() {
-    if (const TClassInfo* known = FindClass(Name())) return known == &StaticClass();
-    RegisterClass(StaticClass());
-    return true;
-  }
-  static inline int Made = 0, Freed = 0;
-  static inline bool FailNext = false;
-};
 using TPage1 = TPageStandIn<1>;  // "Button, Label"
-using TPage2 = TPageStandIn<2>;  // "GroupBox, RadioGroup, CheckGroup"
 using TPage3 = TPageStandIn<3>;  // "Panel, PageControl"
 
-class MainWindowTest : public ControlsTest {
-protected:
-  void SetUp() override {
-    ControlsTest::SetUp();
-    standIns = TPage1::Register() && TPage2::Register() && TPage3::Register();
-    TPage1::Made = TPage1::Freed = TPage2::Made = TPage2::Freed = TPage3::Made = TPage3::Freed = 0;
-    TStyleManager::SetStyle(TStyleManager::SystemStyleName);
-    Application->CreateForm(MainForm);
-    MainForm->SetPosition(poDesigned);
-    MainForm->SetBounds(10, 10, MainForm->Width(), MainForm->Height());
-    MainForm->Show();
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    Free(MainForm);
-    MainForm = nullptr;
-    TStyleManager::SetClassicLook(false);
-    TStyleManager::SetStyle(TStyleManager::SystemStyleName);
-    ControlsTest::TearDown();
-  }
-  // Clicks the link-bar entry as a user would.
-  static void Pick(int Index) {
-    TkvLinkBar* bar = MainForm->kvLinkBar1;
-    ASSERT_TRUE(bar->ItemVisible(Index)) << Index;
-    const TRect r = bar->ItemRect(Index);
-    Click(bar, r.Left + 30, r.Top + r.Height() / 2);
-    Application->ProcessMessages();
-  }
-  // The page fills the client area left by the header panel and the link bar.
-  static void ExpectPageFillsClient() {
-    TFrame* page = MainForm->CurrentFrame;
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->Parent(), MainForm);
-    EXPECT_EQ(page->Align(), alClient);
-    EXPECT_TRUE(page->Visible());
-    const TRect client = MainForm->ClientRect();
-    EXPECT_EQ(page->BoundsRect(), TRect(MainForm->kvLinkBar1->Width(), MainForm->kvPanel1->Height(), client.Right,
-                                        client.Bottom));
-  }
-  bool standIns = false;
-};
-}  // namespace
 
 TEST_F(MainWindowTest, StartsOnTheFirstPageInTheNativeStyle) {
-  ASSERT_TRUE(standIns) << "the stand-ins are for a program without the pages";
   EXPECT_EQ(MainForm->Caption(), "Kalvora - Demo");
   EXPECT_EQ(MainForm->ClientWidth(), 778);
   EXPECT_EQ(MainForm->ClientHeight(), 527);
@@ -126,7 +45,8 @@ TEST_F(MainWindowTest, PickingThePageShownKeepsItAndAnotherReplacesIt) {
   EXPECT_EQ(MainForm->CurrentFrame, first) << "the same instance";
   EXPECT_EQ(TPage1::Made, 1);
   Pick(2);
-  EXPECT_TRUE(dynamic_cast<TPage2*>(MainForm->CurrentFrame));
+  ASSERT_NE(MainForm->CurrentFrame, nullptr);
+  EXPECT_EQ(MainForm->CurrentFrame->ClassName(), DemoPageClass(2));
   EXPECT_EQ(TPage1::Freed, TPage1::Made) << "the previous page is freed";
   ExpectPageFillsClient();
   EXPECT_EQ(MainForm->CurrentFrame->Owner(), MainForm) << "owned by the window";
@@ -140,8 +60,11 @@ TEST_F(MainWindowTest, PickingThePageShownKeepsItAndAnotherReplacesIt) {
 }
 
 TEST_F(MainWindowTest, APageNotInTheProgramShowsAnEmptyArea) {
-  ASSERT_EQ(FindClass(DemoPageClass(8)), nullptr) << "a page of a later unit";
-  Pick(8);
+  int missing = -1;
+  for (const TDemoPage& p : DemoPages())
+    if (!FindClass(p.ClassName) && MainForm->kvLinkBar1->ItemVisible(p.ItemIndex)) missing = p.ItemIndex;
+  if (missing < 0) GTEST_SKIP() << "every page is part of the program";
+  Pick(missing);
   EXPECT_EQ(MainForm->CurrentFrame, nullptr);
   EXPECT_EQ(TPage1::Freed, TPage1::Made);
   Pick(1);
@@ -245,26 +168,17 @@ TEST_F(MainWindowTest, HomeOpensTheHomePageWithoutAShell) {
 
 TEST_F(MainWindowTest, ClosingFreesEveryPageAndComponent) {
   Pick(2);
+  TAliveGuard second = MainForm->CurrentFrame->AliveGuard();
   Pick(1);
+  EXPECT_FALSE(second) << "the page replaced is freed";
   TAliveGuard page = MainForm->CurrentFrame->AliveGuard();
   TAliveGuard bar = MainForm->kvLinkBar1->AliveGuard();
   Free(MainForm);
   MainForm = nullptr;
   EXPECT_FALSE(page);
   EXPECT_FALSE(bar);
-  EXPECT_EQ(TPage1::Made + TPage2::Made, TPage1::Freed + TPage2::Freed);
+  EXPECT_EQ(TPage1::Made, TPage1::Freed);
 }
 
 // The window in the five styles and the classic look, on its first page.
-TEST_F(MainWindowTest, SheetsInEveryLook) {
-  for (const TLook& look : Looks()) {
-    const std::vector<TDemoStyle>& styles = DemoStyles();
-    for (size_t i = 0; i < styles.size(); ++i)
-      if (SameText(styles[i].StyleName, look.StyleName)) MainForm->ChooseStyle(i);
-    ApplyLook(look);
-    Application->ProcessMessages();
-    TSurface shot;
-    ASSERT_TRUE(Headless::CaptureWindow(MainForm->Handle(), &shot));
-    ASSERT_TRUE(Headless::SavePNG(shot, String(KV_SHEETS_DIR) + "/mainwindow-" + look.Key + ".png"));
-  }
-}
+TEST_F(MainWindowTest, SheetsInEveryLook) { SaveSheets("mainwindow"); }

@@ -1,0 +1,207 @@
+// The group box page and the about page as a user meets them in the main window: the group
+// box's caption check box, the check group's options, the about page's wallpaper showing
+// through its panel and labels, its link; and both pages in every look, drawn to
+// build/sheets/page2-<look>.png and about-<look>.png.
+#include "app/AboutUnit.h"
+#include "app/DemoUnits.h"
+#include "app/StandardUnit2.h"
+#include "app/mainwindow_support.h"
+#include "platform/shell/shellexec.h"
+#include "platform/themes/looks.h"
+
+using namespace kalvora;
+using namespace kvtest;
+
+namespace {
+
+class DemoPagesTest : public MainWindowTest {
+protected:
+  template <class P>
+  P* Show(int Entry) {
+    Pick(Entry);
+
+    return dynamic_cast<P*>(MainForm->CurrentFrame);
+  }
+  // The pixels of a control's part of the window as they are on the screen now.
+  struct TPixels {
+    int Width = 0, Height = 0;
+    std::vector<uint32_t> P;
+    uint32_t At(int X, int Y) const { return P[size_t(Y) * size_t(Width) + size_t(X)]; }
+    bool operator==(const TPixels&) const = default;
+  };
+  static TPixels Shot(TControl* C) {
+    TSurface window;
+    EXPECT_TRUE(Headless::CaptureWindow(MainForm->Handle(), &window, true));
+    const TPoint o = MainForm->ScreenToClient(C->ClientToScreen(TPoint(0, 0)));
+    TPixels part{C->Width(), C->Height(), {}};
+    for (int y = 0; y < C->Height(); ++y)
+      for (int x = 0; x < C->Width(); ++x) part.P.push_back(window.Row(o.Y + y)[o.X + x]);
+    return part;
+  }
+};
+
+TEST_F(DemoPagesTest, TheGroupBoxCheckBoxEnablesTheButtonInside) {
+  auto* page = Show<TStandardFrame2>(2);
+  ASSERT_NE(page, nullptr);
+  TkvGroupBox* box = page->kvGroupBox1;
+  EXPECT_EQ(page->kvButton1->Parent(), box);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_TRUE(page->kvButton1->Enabled());
+  const TRect cap = box->CaptionRect();
+  for (bool want : {false, true, false, true}) {
+    Click(box, cap.Left + 6, cap.Top + cap.Height() / 2);
+    Application->ProcessMessages();
+    EXPECT_EQ(box->Checked(), want);
+    EXPECT_EQ(page->kvButton1->Enabled(), want);
+  }
+  // A disabled button takes no click.
+  int clicks = 0;
+  page->kvButton1->OnClick = [&](TObject*) { ++clicks; };
+  Click(box, cap.Left + 6, cap.Top + cap.Height() / 2);
+  Click(page->kvButton1, 50, 17);
+  EXPECT_EQ(clicks, 0);
+  Click(box, cap.Left + 6, cap.Top + cap.Height() / 2);
+  Click(page->kvButton1, 50, 17);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DemoPagesTest, ShowFocusRectStartsCheckedAndDrivesTheFocusFrames) {
+  auto* page = Show<TStandardFrame2>(2);
+  ASSERT_NE(page, nullptr);
+  TkvCheckGroup* group = page->kvCheckGroup1;
+  ASSERT_EQ(group->ButtonCount(), 4);
+  EXPECT_TRUE(group->ItemChecked(2));
+  EXPECT_TRUE(group->ShowFocusRect()) << "checking the item at load turned the frames on";
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(group->Buttons(i)->ShowFocusRect()) << i;
+
+  // What a focused button shows with and without its focus frame.
+  TkvCustomButtonControl* second = group->Buttons(1);
+  second->SetFocus();
+  Application->ProcessMessages();
+  const TPixels framed = Shot(second);
+
+  TkvCustomButtonControl* option = group->Buttons(2);
+  for (bool want : {false, true}) {
+    Click(option, 30, option->Height() / 2);
+    Application->ProcessMessages();
+    EXPECT_EQ(group->ItemChecked(2), want);
+    EXPECT_EQ(group->ShowFocusRect(), want);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(group->Buttons(i)->ShowFocusRect(), want) << i;
+    second->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_EQ(Shot(second) == framed, want) << "the focus frame is " << (want ? "shown" : "hidden");
+  }
+}
+
+TEST_F(DemoPagesTest, GlowEffectSwitchesGlowAndAnimationAndTheOtherItemsNothingElse) {
+  auto* page = Show<TStandardFrame2>(2);
+  ASSERT_NE(page, nullptr);
+  TkvCheckGroup* group = page->kvCheckGroup1;
+  TkvRadioGroup* radio = page->kvRadioGroup1;
+  auto state = [&] {
+    std::vector<int> s{group->ButtonsGlowEffect()->Enabled(), group->ButtonsAnimation(), group->ShowFocusRect(),
+                       radio->ButtonsGlowEffect()->Enabled(), radio->ItemIndex(), page->kvGroupBox1->Checked()};
+    for (int i = 0; i < group->ButtonCount(); ++i) {
+      s.push_back(group->Buttons(i)->GlowEffect()->Enabled());
+      s.push_back(group->Buttons(i)->Animation());
+    }
+    return s;
+  };
+  const std::vector<int> start = state();
+  EXPECT_EQ(start, (std::vector<int>{0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+  // "CheckBox2" and "CheckBox4" only check and uncheck themselves.
+  for (int item : {1, 3, 1, 3}) {
+    const bool was = group->ItemChecked(item);
+    Click(group->Buttons(item), 30, group->Buttons(item)->Height() / 2);
+    Application->ProcessMessages();
+    EXPECT_NE(group->ItemChecked(item), was) << item;
+    EXPECT_EQ(state(), start) << item;
+  }
+
+  TkvCustomButtonControl* glow = group->Buttons(0);
+  Click(glow, 30, glow->Height() / 2);
+  Application->ProcessMessages();
+  EXPECT_TRUE(group->ItemChecked(0));
+  EXPECT_TRUE(group->ButtonsGlowEffect()->Enabled());
+  EXPECT_TRUE(group->ButtonsAnimation());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(group->Buttons(i)->GlowEffect()->Enabled()) << i;
+    EXPECT_TRUE(group->Buttons(i)->Animation()) << i;
+  }
+  EXPECT_FALSE(radio->ButtonsGlowEffect()->Enabled()) << "the radio group keeps its own";
+
+  Click(glow, 30, glow->Height() / 2);
+  Application->ProcessMessages();
+  EXPECT_EQ(state(), start) << "unchecking turns both off again";
+}
+
+TEST_F(DemoPagesTest, TheAboutPageShowsTheWallpaperThroughItsPanelAndLabels) {
+  auto* page = Show<TAboutFrame>(14);
+  ASSERT_NE(page, nullptr);
+  TkvPanel* panel = page->kvPanel4;
+  EXPECT_EQ(panel->StyleKind(), kvpsTransparent);
+  ASSERT_TRUE(panel->HasWallpaper());
+  EXPECT_EQ(page->kvLabel28->Caption(), "Kalvora VCL - Demo");
+  EXPECT_EQ(page->kvLabel29->Caption(), "Version 1.15");
+
+  // Below the picture (it is 338 pixels high, the panel 350) the panel shows the page behind it:
+  // the same pixels as just left of the panel.
+  const TPixels withPanel = Shot(page);
+  const TPoint p = panel->BoundsRect().TopLeft();
+  for (int y = p.Y + 340; y < p.Y + 350; ++y) EXPECT_EQ(withPanel.At(p.X + 100, y), withPanel.At(p.X - 5, y)) << y;
+
+  // Each label shows the picture around its letters: without the label the same pixels are there
+  // except where the letters are, and the picture is not a flat colour there.
+  for (TkvLabel* label : {page->kvLabel28, page->kvLabel29, page->kvLabel31, page->kvLabel30}) {
+    SCOPED_TRACE(label->Caption());
+    EXPECT_FALSE(label->GlowEffect()->Enabled());
+    const TPixels shown = Shot(label);
+    label->SetVisible(false);
+    Application->ProcessMessages();
+    const TPixels bare = Shot(label);
+    label->SetVisible(true);
+    Application->ProcessMessages();
+    int same = 0, colours = 0;
+    for (size_t i = 0; i < bare.P.size(); ++i) {
+      same += shown.P[i] == bare.P[i];
+      colours += bare.P[i] != bare.P[0];
+    }
+    const int all = int(bare.P.size());
+    EXPECT_GT(same, all / 2) << "the label is see-through";
+    EXPECT_LT(same, all) << "the label draws its text";
+    EXPECT_GT(colours, 0) << "the label sits on the picture";
+  }
+}
+
+TEST_F(DemoPagesTest, TheAboutLinkOpensTheHomePage) {
+  auto* page = Show<TAboutFrame>(14);
+  ASSERT_NE(page, nullptr);
+  std::vector<std::vector<String>> opened;
+  TShellLauncher old = SetShellLauncher([&](const std::vector<String>& Argv, const String&) {
+    opened.push_back(Argv);
+    return intptr_t(SE_ERR_STARTED);
+  });
+  TkvButton* link = page->kvButton9;
+  EXPECT_EQ(link->StyleKind(), kvbsLink);
+  EXPECT_EQ(link->Cursor(), crHandPoint);
+  Click(link, link->Width() / 2, link->Height() / 2);
+  Application->ProcessMessages();
+  SetShellLauncher(old);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], (std::vector<String>{"xdg-open", DemoHomePage()}));
+  EXPECT_FALSE(link->Focused()) << "the link does not take the focus";
+  EXPECT_EQ(MainForm->CurrentFrame, page);
+}
+
+// Both pages in the five styles and the classic look.
+TEST_F(DemoPagesTest, SheetsInEveryLook) {
+  Pick(2);
+  ASSERT_NE(MainForm->CurrentFrame, nullptr);
+  SaveSheets("page2");
+  Pick(14);
+  ASSERT_NE(MainForm->CurrentFrame, nullptr);
+  SaveSheets("about");
+}
+
+}  // namespace
