@@ -589,19 +589,24 @@ TRect TkvButton::TitleRect(TCanvas* ACanvas) const {
 }
 
 TRect TkvButton::ContentRect(TCanvas* ACanvas) const {
+  return ButtonContentRect(FTitle.empty() ? 0 : TitleHeight(ACanvas));
+}
+
+TRect TkvCustomButtonControl::ButtonContentRect(int TitleHeight) const {
   TRect r(0, 0, Width(), Height());
-  if (!FTitle.empty()) r.Top += TitleHeight(ACanvas);
+  r.Top += TitleHeight;
   if (MenuAssigned()) r.Right -= FSplitButton ? 17 : 14;
   r.Inflate(-3, -3);
   if (FGlowEffect->Enabled()) r.Inflate(-(FGlowEffect->GlowSize() / 2), -(FGlowEffect->GlowSize() / 2));
   return r;
 }
 
-TColor TkvButton::DrawFace(TCanvas* ACanvas, const TRect& R, TkvsCtrlState State, bool SplitWithMenu) {
+TColor TkvCustomButtonControl::DrawFace(TCanvas* ACanvas, const TRect& R, TkvsCtrlState State,
+                                        TkvButtonStyleKind Kind, bool ToolFramed, bool SplitWithMenu) {
   const bool focusedLook =
       FCanFocused && Focused() && (FShowFocusRect || !StyleServices().Enabled()) && !SplitWithMenu;
   const bool bare = State == kvsNormal || State == kvsDisabled;
-  switch (FStyleKind) {
+  switch (Kind) {
     case kvbsPushButton: DrawButton(ACanvas, R, State, focusedLook); return GetButtonTextColor(State);
     case kvbsToolButton: DrawToolButton(ACanvas, R, State); return GetToolButtonTextColor(State);
     case kvbsPushButtonTransparent:
@@ -610,22 +615,44 @@ TColor TkvButton::DrawFace(TCanvas* ACanvas, const TRect& R, TkvsCtrlState State
       return GetButtonTextColor(State);
     case kvbsToolButtonTransparent:
       if (bare) return GetCheckBoxTextColor(State);
-      DrawToolButtonFramed(ACanvas, R, State);
+      if (ToolFramed) DrawToolButtonFramed(ACanvas, R, State);
+      else DrawToolButton(ACanvas, R, State);
       return GetToolButtonTextColor(State);
     case kvbsHeaderSection: DrawHeaderSection(ACanvas, R, State); return GetHeaderTextColor(State);
     default: return GetCheckBoxTextColor(State);  // transparent and link: no face
   }
 }
 
-void TkvButton::DrawArrowArea(TCanvas* ACanvas, TkvsCtrlState State, TColor& ArrowColor) {
+TColor TkvCustomButtonControl::PaintButtonFace(TCanvas* ACanvas, TkvsCtrlState State, TkvButtonStyleKind Kind,
+                                               bool ToolFramed) {
+  const int W = Width(), H = Height();
+  const TRect R(0, 0, W, H);
+  if (!FTransparentBackground) {
+    ACanvas->Brush()->SetStyle(bsSolid);
+    ACanvas->Brush()->SetColor(GetStyleSystemColor(clBtnFace));
+    ACanvas->FillRect(R);
+  }
+  const bool splitWithMenu = MenuAssigned() && FSplitButton;
+  TColor textColor;
+  if (FMenuDroppedDown && Kind != kvbsTransparent)
+    WithClip(ACanvas, TRect(0, 0, W - kvSplitAreaWidth, H), false,
+             [&] { textColor = DrawFace(ACanvas, R, State, Kind, ToolFramed, splitWithMenu); });
+  else
+    textColor = DrawFace(ACanvas, R, State, Kind, ToolFramed, splitWithMenu);
+  ACanvas->Brush()->SetStyle(bsClear);
+  return textColor;
+}
+
+void TkvCustomButtonControl::DrawArrowArea(TCanvas* ACanvas, TkvsCtrlState State, TkvButtonStyleKind Kind,
+                                           TColor& ArrowColor) {
   const int W = Width(), H = Height();
   const TRect area(W - kvSplitAreaWidth, 0, W, H);
-  if (FMenuDroppedDown && FStyleKind != kvbsTransparent && FStyleKind != kvbsLink) {
+  if (FMenuDroppedDown && Kind != kvbsTransparent && Kind != kvbsLink) {
     // The arrow area looks pressed while its menu is open.
     const bool themes = StyleServices().Enabled();
     const TRect face = themes ? TRect(0, 0, W, H) : area;
     WithClip(ACanvas, area, false, [&] {
-      switch (FStyleKind) {
+      switch (Kind) {
         case kvbsPushButton:
         case kvbsPushButtonTransparent:
           DrawButton(ACanvas, face, kvsPressed, false);
@@ -644,36 +671,78 @@ void TkvButton::DrawArrowArea(TCanvas* ACanvas, TkvsCtrlState State, TColor& Arr
   }
   const TRect arrow(W - kvSplitAreaWidth, 2, W, H - 2);
   DrawArrow(ACanvas, arrow, ArrowColor, 4);
-  if (FSplitButton && (FStyleKind == kvbsPushButton || (State != kvsNormal && State != kvsDisabled)))
+  if (FSplitButton && (Kind == kvbsPushButton || (State != kvsNormal && State != kvsDisabled)))
     DrawSplitLine(ACanvas, arrow);
 }
 
-void TkvButton::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
+void TkvCustomButtonControl::PaintButtonFocusAndArrow(TCanvas* ACanvas, TkvsCtrlState State, TkvButtonStyleKind Kind,
+                                                      bool PushFrameInAnyState) {
   const int W = Width(), H = Height();
-  TRect R(0, 0, W, H);
-  if (!FTransparentBackground) {
-    ACanvas->Brush()->SetStyle(bsSolid);
-    ACanvas->Brush()->SetColor(GetStyleSystemColor(clBtnFace));
-    ACanvas->FillRect(R);
-  }
-  // Kinds that are a face and nothing else.
-  switch (FStyleKind) {
-    case kvbsUpSpinButton: DrawUpArrowButton(ACanvas, R, ACtrlState); return;
-    case kvbsDownSpinButton: DrawDownArrowButton(ACanvas, R, ACtrlState); return;
-    case kvbsLeftSpinButton: DrawLeftArrowButton(ACanvas, R, ACtrlState); return;
-    case kvbsRightSpinButton: DrawRightArrowButton(ACanvas, R, ACtrlState); return;
-    case kvbsDropDownButton: DrawDropDownButton(ACanvas, R, ACtrlState, false, false); return;
-    default: break;
-  }
   const bool menu = MenuAssigned();
   const bool splitWithMenu = menu && FSplitButton;
-  TColor textColor;
-  if (FMenuDroppedDown && FStyleKind != kvbsTransparent)
-    WithClip(ACanvas, TRect(0, 0, W - kvSplitAreaWidth, H), false,
-             [&] { textColor = DrawFace(ACanvas, R, ACtrlState, splitWithMenu); });
-  else
-    textColor = DrawFace(ACanvas, R, ACtrlState, splitWithMenu);
+  TColor arrowColor = ACanvas->Font()->Color();
+  // The focus frame, where the kind shows focus with one.
+  const bool focused = FCanFocused && Focused() && FShowFocusRect;
+  switch (Kind) {
+    case kvbsPushButton:
+    case kvbsPushButtonTransparent:
+      if (focused && splitWithMenu && !IsCustomStyle() &&
+          (Kind == kvbsPushButton || PushFrameInAnyState || (State != kvsNormal && State != kvsDisabled)))
+        DrawFocusFrame(ACanvas, TRect(3, 3, W - 20, H - 3));
+      break;
+    case kvbsTransparent:
+    case kvbsLink:
+      if (focused) DrawFocusFrame(ACanvas, splitWithMenu ? TRect(0, 0, W - 20, H) : TRect(0, 0, W, H));
+      break;
+    default: break;
+  }
+  if (menu) DrawArrowArea(ACanvas, State, Kind, arrowColor);
   ACanvas->Brush()->SetStyle(bsClear);
+}
+
+void TkvCustomButtonControl::DrawButtonContent(TCanvas* ACanvas, const TRect& Rect, TkvsCtrlState State,
+                                               const String& Text, TCustomImageList* AImages, int Index,
+                                               bool ColorBar, TColor ColorBarColor) {
+  const bool rtl = BiDiMode() == bdRightToLeft;
+  const bool enabled = State != kvsDisabled;
+  const bool leftOrRight = FLayout == blGlyphLeft || FLayout == blGlyphRight;
+  TColor glowColor;
+  uint8_t glowAlpha, glowSize;
+  if (FGlowEffect->Enabled() && GetGlowParams(State, glowColor, glowAlpha, glowSize)) {
+    auto draw = leftOrRight ? &DrawImageAndTextGlowLeft : &DrawImageAndTextGlow;
+    draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
+         ColorBarColor, FGlowEffect->Offset(), glowColor, glowSize, FGlowEffect->Intensive(), glowAlpha, FImageGlow,
+         false, rtl);
+  } else {
+    auto draw = leftOrRight ? &DrawImageAndTextLeft : &DrawImageAndText;
+    draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
+         ColorBarColor, false, rtl);
+  }
+}
+
+void TkvButton::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
+  const TRect R(0, 0, Width(), Height());
+  // Kinds that are a face and nothing else.
+  switch (FStyleKind) {
+    case kvbsUpSpinButton:
+    case kvbsDownSpinButton:
+    case kvbsLeftSpinButton:
+    case kvbsRightSpinButton:
+    case kvbsDropDownButton:
+      if (!FTransparentBackground) {
+        ACanvas->Brush()->SetStyle(bsSolid);
+        ACanvas->Brush()->SetColor(GetStyleSystemColor(clBtnFace));
+        ACanvas->FillRect(R);
+      }
+      if (FStyleKind == kvbsUpSpinButton) DrawUpArrowButton(ACanvas, R, ACtrlState);
+      else if (FStyleKind == kvbsDownSpinButton) DrawDownArrowButton(ACanvas, R, ACtrlState);
+      else if (FStyleKind == kvbsLeftSpinButton) DrawLeftArrowButton(ACanvas, R, ACtrlState);
+      else if (FStyleKind == kvbsRightSpinButton) DrawRightArrowButton(ACanvas, R, ACtrlState);
+      else DrawDropDownButton(ACanvas, R, ACtrlState, false, false);
+      return;
+    default: break;
+  }
+  const TColor textColor = PaintButtonFace(ACanvas, ACtrlState, FStyleKind, true);
 
   const bool rtl = BiDiMode() == bdRightToLeft;
   const bool styledFont = StyleElements().Contains(seFont) && (IsCustomStyle() || ACtrlState == kvsDisabled);
@@ -684,33 +753,14 @@ void TkvButton::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
   }
   const TRect content = ContentRect(ACanvas);
   TakeCaptionFont(ACanvas, this, ACtrlState, textColor, true);
-  TColor arrowColor = ACanvas->Font()->Color();
   if (FStyleKind == kvbsLink && (ACtrlState == kvsHot || ACtrlState == kvsPressed || ACtrlState == kvsFocused)) {
     TFontStyles style = ACanvas->Font()->Style();
     style.Include(fsUnderline);
     ACanvas->Font()->SetStyle(style);
   }
-
-  // The focus frame, where the kind shows focus with one.
-  const bool focused = FCanFocused && Focused() && FShowFocusRect;
-  switch (FStyleKind) {
-    case kvbsPushButton:
-    case kvbsPushButtonTransparent:
-      if (focused && splitWithMenu && !IsCustomStyle() &&
-          (FStyleKind == kvbsPushButton || (ACtrlState != kvsNormal && ACtrlState != kvsDisabled)))
-        DrawFocusFrame(ACanvas, TRect(3, 3, W - 20, H - 3));
-      break;
-    case kvbsTransparent:
-    case kvbsLink:
-      if (focused) DrawFocusFrame(ACanvas, splitWithMenu ? TRect(0, 0, W - 20, H) : TRect(0, 0, W, H));
-      break;
-    default: break;
-  }
-
-  if (menu) DrawArrowArea(ACanvas, ACtrlState, arrowColor);
+  PaintButtonFocusAndArrow(ACanvas, ACtrlState, FStyleKind, false);
 
   // The content: caption and image, or the gallery's selected item's.
-  ACanvas->Brush()->SetStyle(bsClear);
   String text = Caption();
   TCustomImageList* images = FImages;
   int index = GetStateImageIndex(ACtrlState);
@@ -723,19 +773,7 @@ void TkvButton::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
       }
     }
   }
-  const bool enabled = ACtrlState != kvsDisabled;
-  const bool leftOrRight = FLayout == blGlyphLeft || FLayout == blGlyphRight;
-  TColor glowColor;
-  uint8_t glowAlpha, glowSize;
-  if (FGlowEffect->Enabled() && GetGlowParams(ACtrlState, glowColor, glowAlpha, glowSize)) {
-    auto draw = leftOrRight ? &DrawImageAndTextGlowLeft : &DrawImageAndTextGlow;
-    draw(ACanvas, content, FMargin, FSpacing, static_cast<int>(FLayout), text, index, images, enabled, false, clNone,
-         FGlowEffect->Offset(), glowColor, glowSize, FGlowEffect->Intensive(), glowAlpha, FImageGlow, false, rtl);
-  } else {
-    auto draw = leftOrRight ? &DrawImageAndTextLeft : &DrawImageAndText;
-    draw(ACanvas, content, FMargin, FSpacing, static_cast<int>(FLayout), text, index, images, enabled, false, clNone,
-         false, rtl);
-  }
+  DrawButtonContent(ACanvas, content, ACtrlState, text, images, index, false, clNone);
 }
 
 }  // namespace kalvora

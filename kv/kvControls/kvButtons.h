@@ -106,6 +106,25 @@ protected:
   bool InSplitArea(int X, int Y) const;
   // The flags a closed menu leaves behind are cleared, the button repaints.
   void MenuClosed();
+  bool MenuAssigned() const { return FDropDownMenu || FGalleryMenu; }
+
+  // Shared steps of painting a captioned button face (TkvButton and the buttons drawn like it).
+  // The background of an opaque button, then the face of Kind for State, clipped off the arrow
+  // area while the menu is open; returns the colour the caption takes. ToolFramed: the
+  // transparent tool kind draws the framed tool face.
+  TColor PaintButtonFace(TCanvas* ACanvas, TkvsCtrlState State, TkvButtonStyleKind Kind, bool ToolFramed);
+  // The focus frame where Kind shows one (PushFrameInAnyState: the transparent push kind frames
+  // in every state, as the push kind does), then the arrow area when a menu is assigned, its
+  // arrow in the canvas font's colour unless the open menu's pressed face gives another.
+  void PaintButtonFocusAndArrow(TCanvas* ACanvas, TkvsCtrlState State, TkvButtonStyleKind Kind,
+                                bool PushFrameInAnyState);
+  // The rectangle the image and caption are laid out in, below TitleHeight pixels of title and
+  // left of the arrow area, inside the glow's room.
+  TRect ButtonContentRect(int TitleHeight) const;
+  // Image and caption in Rect by the layout, with the glow when it is on in State, and a colour
+  // bar when ColorBar.
+  void DrawButtonContent(TCanvas* ACanvas, const TRect& Rect, TkvsCtrlState State, const String& Text,
+                         TCustomImageList* AImages, int Index, bool ColorBar, TColor ColorBarColor);
 
   void DoMouseEnter() override;
   void DoMouseLeave() override;
@@ -153,6 +172,9 @@ private:
   // The keyboard's part of the state machine (Space and Enter), true when it took the key.
   bool KeyPressed(WORD Key);
   bool KeyReleased(WORD Key);
+  TColor DrawFace(TCanvas* ACanvas, const TRect& R, TkvsCtrlState State, TkvButtonStyleKind Kind, bool ToolFramed,
+                  bool SplitWithMenu);
+  void DrawArrowArea(TCanvas* ACanvas, TkvsCtrlState State, TkvButtonStyleKind Kind, TColor& ArrowColor);
 };
 
 class TkvButton : public TkvCustomButtonControl {
@@ -194,10 +216,6 @@ protected:
 
 private:
   void TitleFontChanged(TObject* Sender);
-  bool MenuAssigned() const { return FDropDownMenu || FGalleryMenu; }
-  // The face for the kind and state (or none), and the colour its text takes.
-  TColor DrawFace(TCanvas* ACanvas, const TRect& R, TkvsCtrlState State, bool SplitWithMenu);
-  void DrawArrowArea(TCanvas* ACanvas, TkvsCtrlState State, TColor& ArrowColor);
   int TitleHeight(TCanvas* ACanvas) const;
 
   String FTitle;
