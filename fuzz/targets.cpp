@@ -11,6 +11,7 @@ std::span<const TTarget> Targets() {
       {"png", RunPng},
       {"imagecollection", RunImageCollection},
       {"numericedit", RunNumericEdit},
+      {"calcengine", RunCalcEngine},
   };
   return targets;
 }

@@ -27,9 +27,12 @@ String RunImageCollection(std::span<const uint8_t> input);
 // The numeric edit's input path: a script of typed characters, pastes, selections, keys, focus
 // changes, ranges and values; the value must follow the text after every change.
 String RunNumericEdit(std::span<const uint8_t> input);
+// The calculator's key engine: keys, memory, OK and pastes in any order; the display stays a
+// number, "Error" or empty.
+String RunCalcEngine(std::span<const uint8_t> input);
 
 struct TTarget {
-  const char* Name;  // "style", "form", "png", "imagecollection", "numericedit"
+  const char* Name;  // "style", "form", "png", "imagecollection", "numericedit", "calcengine"
   String (*Run)(std::span<const uint8_t> input);
 };
 std::span<const TTarget> Targets();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
 #
-# Builds the libFuzzer program of one reader (style, form, png, imagecollection, numericedit) with clang,
+# Builds the libFuzzer program of one reader (style, form, png, imagecollection, numericedit, calcengine) with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/ (or $KV_FUZZ_BUILD_DIR), and
 # runs it for SECONDS on one core, starting from the seeds (fuzz/corpus/TARGET) and the inputs
 # that once found a fault (fuzz/regressions/TARGET). The corpus it grows stays in the build
@@ -10,15 +10,15 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -lt 2 ]; then
-  echo "usage: scripts/fuzz.sh style|form|png|imagecollection|numericedit SECONDS [libFuzzer options...]" >&2
+  echo "usage: scripts/fuzz.sh style|form|png|imagecollection|numericedit|calcengine SECONDS [libFuzzer options...]" >&2
   exit 2
 fi
 target="$1"
 seconds="$2"
 shift 2
 case "$target" in
-  style|form|png|imagecollection|numericedit) ;;
-  *) echo "fuzz.sh: unknown target '$target' (style, form, png, imagecollection, numericedit)" >&2; exit 2 ;;
+  style|form|png|imagecollection|numericedit|calcengine) ;;
+  *) echo "fuzz.sh: unknown target '$target' (style, form, png, imagecollection, numericedit, calcengine)" >&2; exit 2 ;;
 esac
 build="${KV_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 

@@ -236,6 +236,8 @@ private:
 struct TFormatSettings {
   char32_t DecimalSeparator = U'.';
   char32_t ThousandSeparator = U',';
+  // Removed from pasted numbers.
+  String CurrencyString = "$";
 };
 TFormatSettings& FormatSettings();
 
