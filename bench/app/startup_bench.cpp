@@ -99,6 +99,12 @@ struct TMainWindow {
     MainForm = nullptr;
     Application->ProcessMessages();
   }
+  // Shows the page of a link-bar entry as a click on it would.
+  void ShowPage(int Entry) const {
+    MainForm->kvLinkBar1->SetItemIndex(Entry);
+    MainForm->kvLinkBar1ItemClick(MainForm->kvLinkBar1);
+    Application->ProcessMessages();
+  }
   void FullRepaint() const {
     RedrawWindow(MainForm->Handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -129,6 +135,17 @@ static void BM_MainWindowFullRepaint(benchmark::State& state) {
   w.FullRepaint();  // warm
   for (auto _ : state) w.FullRepaint();
 }
+// The window with a page of the program (link-bar entry range(0)) in look range(1).
+static void BM_PageFullRepaint(benchmark::State& state) {
+  const TLook& look = Looks()[static_cast<size_t>(state.range(1))];
+  state.SetLabel(String("entry ") + IntToStr(state.range(0)) + " " + look.Key);
+  TMainWindow w(look);
+  w.ShowPage(static_cast<int>(state.range(0)));
+  w.FullRepaint();  // warm
+  for (auto _ : state) w.FullRepaint();
+}
 BENCHMARK(BM_MainWindowFrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainWindowFullRepaint)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageFullRepaint)->ArgsProduct({{2, 14}, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMicrosecond);
 KV_BASELINE(BM_MainWindowFullRepaint, BM_MainWindowFrameCopy);
+KV_BASELINE(BM_PageFullRepaint, BM_MainWindowFrameCopy);
