@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "controls/support.h"
+#include "support/assets.h"
 #include "kv/kvAdvancedControls/kvLinkBar.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/streaming/resources.h"
@@ -16,13 +17,7 @@ using namespace kvtest;
 namespace {
 using Log = std::vector<String>;
 
-void LoadList(TImageList* List, const char* File, int Size) {
-  TBitmap strip;
-  strip.LoadFromFile(String(KV_ASSETS_DIR) + "/" + File);
-  List->SetSize(Size, Size);
-  List->SetColorDepth(cd32Bit);
-  List->Add(&strip, nullptr);
-}
+void LoadList(TImageList* List, const char* File, int Size) { LoadGeneratedStrip(List, File, Size); }
 
 class LinkBarTest : public ControlsTest {
 protected:

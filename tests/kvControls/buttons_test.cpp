@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "controls/support.h"
+#include "support/assets.h"
 #include "kv/kvControls/kvButtons.h"
 #include "kv/kvUtils/kvBufferedAnimation.h"
 #include "kv/kvUtils/kvColors.h"
@@ -513,13 +514,7 @@ public:
 // by frame (build/sheets/buttons-fade.png).
 TEST_F(ButtonTest, SheetsOfEveryKindAndState) {
   TImageList* glyphs = New<TImageList>(form);
-  {
-    TBitmap strip;
-    strip.LoadFromFile(String(KV_ASSETS_DIR) + "/imagelist2_16.png");
-    glyphs->SetSize(16, 16);
-    glyphs->SetColorDepth(cd32Bit);
-    glyphs->Add(&strip, nullptr);
-  }
+  LoadGeneratedStrip(glyphs, "imagelist2_16.png", 16);
   auto* menu = New<TPopupMenu>(form);
   auto* b = Add<TSheetButton>(300, 200);
   b->SetImages(glyphs);

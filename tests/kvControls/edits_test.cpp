@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "controls/support.h"
+#include "support/assets.h"
 #include "kv/kvControls/kvEdits.h"
 #include "kv/kvControls/kvPanels.h"
 #include "kv/kvImageCollection/kvImageCollection.h"
@@ -727,13 +728,7 @@ TEST_F(EditTest, SheetsInTheSixLooks) {
   form->SetParentColor(false);
   form->SetColor(clBtnFace);
   auto* images = New<TImageList>(form);
-  {
-    TBitmap strip;
-    strip.LoadFromFile(String(KV_ASSETS_DIR) + "/imagelist2_16.png");
-    images->SetSize(16, 16);
-    images->SetColorDepth(cd32Bit);
-    images->Add(&strip, nullptr);
-  }
+  LoadGeneratedStrip(images, "imagelist2_16.png", 16);
   auto* e1 = Add(24, 48);
   e1->SetText("kvEdit1");
   auto* e2 = Add(24, 96);
@@ -804,11 +799,8 @@ TEST_F(EditTest, SheetsInTheSixLooks) {
     hot->LeftButton()->MouseIn = true;
     hot->RightButton()->Down = true;
     hot->Invalidate();
-    TShot shot = Shot();
-    TBitmap sheet(shot->Width(), shot->Height());
-    for (int y = 0; y < shot->Height(); ++y)
-      for (int x = 0; x < shot->Width(); ++x) sheet.ScanLine(y)[x] = shot->Row(y)[x] | 0xFF000000u;
-    sheet.SaveToFile(String(KV_SHEETS_DIR) + "/edits-" + look.Key + ".png");
+    Application->ProcessMessages();
+    SaveClientSheet(form->Handle(), String("edits-") + look.Key);
   }
   hot->LeftButton()->MouseIn = false;
   hot->RightButton()->Down = false;

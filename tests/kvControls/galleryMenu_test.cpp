@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "controls/support.h"
+#include "support/assets.h"
 #include "kv/kvControls/kvGalleryMenu.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/streaming/formreader.h"
@@ -19,13 +20,7 @@ namespace {
 using Log = std::vector<String>;
 
 // The generated 16-pixel glyphs.
-void LoadGlyphs(TImageList* List) {
-  TBitmap strip;
-  strip.LoadFromFile(String(KV_ASSETS_DIR) + "/imagelist2_16.png");
-  List->SetSize(16, 16);
-  List->SetColorDepth(cd32Bit);
-  List->Add(&strip, nullptr);
-}
+void LoadGlyphs(TImageList* List) { LoadGeneratedStrip(List, "imagelist2_16.png", 16); }
 
 class GalleryMenuTest : public ControlsTest {
 protected:

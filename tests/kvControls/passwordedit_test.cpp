@@ -2,6 +2,7 @@
 // the mouse, word moves, editing limits, the clipboard, the text kept out of the window text,
 // the glyph painting, form descriptions, and sheets of the page's password edits.
 #include "controls/support.h"
+#include "support/assets.h"
 #include "kv/kvControls/kvPanels.h"
 #include "kv/kvControls/kvPasswordEdit.h"
 #include "kv/kvImageCollection/kvImageCollection.h"
@@ -440,13 +441,7 @@ TEST_F(PasswordEditTest, SheetsInTheSixLooks) {
   form->SetParentColor(false);
   form->SetColor(clBtnFace);
   auto* images = New<TImageList>(form);
-  {
-    TBitmap strip;
-    strip.LoadFromFile(String(KV_ASSETS_DIR) + "/imagelist2_16.png");
-    images->SetSize(16, 16);
-    images->SetColorDepth(cd32Bit);
-    images->Add(&strip, nullptr);
-  }
+  LoadGeneratedStrip(images, "imagelist2_16.png", 16);
   auto* framed = Add(24, 20, 177, 25);
   framed->SetText("abcdefgh");
   std::vector<TkvPasswordEdit*> kinds;
@@ -483,12 +478,7 @@ TEST_F(PasswordEditTest, SheetsInTheSixLooks) {
   for (const TLook& look : Looks()) {
     ApplyLook(look);
     Application->ProcessMessages();
-    TSurface shot;
-    ASSERT_TRUE(Headless::CaptureWindow(form->Handle(), &shot, true));
-    TBitmap sheet(shot.Width(), shot.Height());
-    for (int y = 0; y < shot.Height(); ++y)
-      for (int x = 0; x < shot.Width(); ++x) sheet.ScanLine(y)[x] = shot.Row(y)[x] | 0xFF000000u;
-    sheet.SaveToFile(String(KV_SHEETS_DIR) + "/passwordedit-" + look.Key + ".png");
+    SaveClientSheet(form->Handle(), String("passwordedit-") + look.Key);
   }
   TStyleManager::SetClassicLook(false);
   TStyleManager::SetStyle(TStyleManager::SystemStyleName);
