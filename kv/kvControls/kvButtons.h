@@ -177,6 +177,22 @@ private:
   void DrawArrowArea(TCanvas* ACanvas, TkvsCtrlState State, TkvButtonStyleKind Kind, TColor& ArrowColor);
 };
 
+// Registers what buttons built on the core publish of it: animation, focus, the image and its
+// layout, and the glow.
+template <class C>
+void RegisterButtonCoreLook(TClassRegistrar<C>& r) {
+  r.Prop("Animation", &C::Animation, &C::SetAnimation, false);
+  r.Prop("CanFocused", &C::CanFocused, &C::SetCanFocused, true);
+  r.Prop("TabStop", &C::TabStop, &C::SetTabStop, true);
+  r.Prop("Spacing", &C::Spacing, &C::SetSpacing, 1);
+  r.Prop("Layout", &C::Layout, &C::SetLayout, blGlyphLeft);
+  r.Prop("Images", &C::Images, &C::SetImages);
+  r.Prop("ImageIndex", &C::ImageIndex, &C::SetImageIndex, -1);
+  r.Prop("GlowEffect", &C::GlowEffect, &C::SetGlowEffect);
+  r.Prop("ImageGlow", &C::ImageGlow, &C::SetImageGlow, true);
+  r.Prop("ShowFocusRect", &C::ShowFocusRect, &C::SetShowFocusRect, true);
+}
+
 class TkvButton : public TkvCustomButtonControl {
   KV_CLASS(TkvButton, TkvCustomButtonControl)
 public:

@@ -7,27 +7,10 @@
 
 namespace kalvora {
 
-namespace {
-// What both toggles publish of the button core.
-template <class C>
-void RegisterToggle(TClassRegistrar<C>& r) {
-  r.Prop("Animation", &C::Animation, &C::SetAnimation, false);
-  r.Prop("CanFocused", &C::CanFocused, &C::SetCanFocused, true);
-  r.Prop("TabStop", &C::TabStop, &C::SetTabStop, true);
-  r.Prop("Spacing", &C::Spacing, &C::SetSpacing, 1);
-  r.Prop("Layout", &C::Layout, &C::SetLayout, blGlyphLeft);
-  r.Prop("Images", &C::Images, &C::SetImages);
-  r.Prop("ImageIndex", &C::ImageIndex, &C::SetImageIndex, -1);
-  r.Prop("GlowEffect", &C::GlowEffect, &C::SetGlowEffect);
-  r.Prop("ImageGlow", &C::ImageGlow, &C::SetImageGlow, true);
-  r.Prop("ShowFocusRect", &C::ShowFocusRect, &C::SetShowFocusRect, true);
-}
-}  // namespace
-
 KV_IMPLEMENT_CLASS(TkvCustomToggle) {}
 
 KV_IMPLEMENT_CLASS(TkvCheckBox) {
-  RegisterToggle(r);
+  RegisterButtonCoreLook(r);
   r.Prop("AllowGrayed", &TkvCheckBox::AllowGrayed, &TkvCheckBox::SetAllowGrayed, false);
   r.Prop("State", &TkvCheckBox::State, &TkvCheckBox::SetState, cbUnchecked);
   // Checked is State seen as a Boolean; the description keeps State.
@@ -36,7 +19,7 @@ KV_IMPLEMENT_CLASS(TkvCheckBox) {
 }
 
 KV_IMPLEMENT_CLASS(TkvRadioButton) {
-  RegisterToggle(r);
+  RegisterButtonCoreLook(r);
   r.Prop("Checked", &TkvRadioButton::Checked, &TkvRadioButton::SetChecked, false);
 }
 

@@ -20,18 +20,9 @@ KV_IMPLEMENT_CLASS(TkvColorButton) {
   r.Prop("ColorGridType", &C::ColorGridType, &C::SetColorGridType, kvgsExtended);
   r.Event("OnChangeColor", &C::OnChangeColor);
   // The button core's settings this button shows.
+  RegisterButtonCoreLook(r);
   r.Prop("SplitButton", &C::SplitButton, &C::SetSplitButton, false);
-  r.Prop("Animation", &C::Animation, &C::SetAnimation, false);
-  r.Prop("CanFocused", &C::CanFocused, &C::SetCanFocused, true);
-  r.Prop("TabStop", &C::TabStop, &C::SetTabStop, true);
   r.Prop("Margin", &C::Margin, &C::SetMargin, -1);
-  r.Prop("Spacing", &C::Spacing, &C::SetSpacing, 1);
-  r.Prop("Layout", &C::Layout, &C::SetLayout, blGlyphLeft);
-  r.Prop("Images", &C::Images, &C::SetImages);
-  r.Prop("ImageIndex", &C::ImageIndex, &C::SetImageIndex, -1);
-  r.Prop("GlowEffect", &C::GlowEffect, &C::SetGlowEffect);
-  r.Prop("ImageGlow", &C::ImageGlow, &C::SetImageGlow, true);
-  r.Prop("ShowFocusRect", &C::ShowFocusRect, &C::SetShowFocusRect, true);
 }
 
 const std::vector<TColor>& ColorGridPalette(TkvColorGridType Type) {
