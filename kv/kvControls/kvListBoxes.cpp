@@ -175,6 +175,18 @@ void DrawColorSwatchContent(TCanvas* Canvas, const TRect& Rect, TColor Color, co
   DrawSingleLineText(Canvas, Name, r, RightToLeft);
 }
 
+bool SplitItemTitle(const String& Text, const String& Divider, String* Title, String* Rest) {
+  const size_t at = Divider.empty() ? String::npos : Text.find(Divider);
+  if (at == String::npos) {
+    *Title = String();
+    *Rest = Text;
+    return false;
+  }
+  *Title = Text.substr(0, at);
+  *Rest = Text.substr(at + Divider.size());
+  return true;
+}
+
 void AddMRUItemTo(TStrings* Items, const String& Value) {
   if (Value.empty()) return;
   for (int i = 0, n = Items->Count(); i < n; ++i)
@@ -272,11 +284,8 @@ void TkvItemControl<Base>::DrawItemContent(TCanvas* ACanvas, const TRect& ARect,
     if (rtl) r.Right -= iw + 5;
     else r.Left += iw + 5;
   }
-  String text = this->Items()->Strings(AIndex);
-  const size_t divider = FTitleDivider.empty() ? String::npos : text.find(FTitleDivider);
-  if (divider != String::npos) {
-    String title = text.substr(0, divider);
-    text.erase(0, divider + FTitleDivider.size());
+  String title, text;
+  if (SplitItemTitle(this->Items()->Strings(AIndex), FTitleDivider, &title, &text)) {
     TFontStyles style = ACanvas->Font()->Style();
     ACanvas->Font()->SetStyle(style + fsBold);
     TRect t(r.Left, r.Top + 2, r.Right, r.Top + 2 + ACanvas->TextHeight("Wq"));

@@ -62,6 +62,9 @@ bool DrawComboBoxItem(TWinControl* Control, TCanvas* Canvas, const DRAWITEMSTRUC
                       bool DroppedDown, const TkvItemContentProc& Content);
 // A colour item's content: a framed swatch, then the colour's name.
 void DrawColorSwatchContent(TCanvas* Canvas, const TRect& Rect, TColor Color, const String& Name, bool RightToLeft);
+// Splits an item's text at the first Divider: the title before it, the rest after it (the divider
+// itself dropped). False, with no title and the whole text, when Divider is empty or absent.
+bool SplitItemTitle(const String& Text, const String& Divider, String* Title, String* Rest);
 // Puts Value first in Items (moves it there when present, compared exactly); an empty value is
 // ignored.
 void AddMRUItemTo(TStrings* Items, const String& Value);
