@@ -197,7 +197,8 @@ void TkvComboBoxStyleHook::Paint(HDC DC) {
 }
 
 void TkvComboBoxStyleHook::TakeChildren() {
-  if (!Handle() || (FListHandle && FEditHandle)) return;
+  // Only for a window whose list was made before the hook saw it announced.
+  if (!Handle() || FListHandle) return;
   COMBOBOXINFO info;
   if (!SendMessage(Handle(), CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info))) return;
   if (!FListHandle && info.hwndList) HookList(info.hwndList);
@@ -237,7 +238,6 @@ void TkvComboBoxStyleHook::WndProc(TStyleHookMessage& Message) {
   }
   inherited::WndProc(Message);
   if (Handled() || !StyleActive() || !Handle()) return;
-  TakeChildren();
   switch (Message.Msg) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -285,6 +285,7 @@ void TkvComboBoxStyleHook::WndProc(TStyleHookMessage& Message) {
       SetHandled(true);
       return;
     case WM_PAINT: {
+      TakeChildren();
       HDC dc = reinterpret_cast<HDC>(Message.WParam);
       PAINTSTRUCT ps;
       HWND h = Handle();
