@@ -76,16 +76,7 @@ TkvComboBoxStyleHook::~TkvComboBoxStyleHook() {
 }
 
 void TkvComboBoxStyleHook::UpdateColors() {
-  TWinControl* c = Control();
-  if (!c) return;
-  TCustomStyleServices& s = StyleServices();
-  bool custom = TStyleManager::IsCustomStyleActive();
-  TColor brush = c->Color(), font = c->Font()->Color();
-  if (custom && c->StyleElements().Contains(seClient)) brush = s.GetStyleColor(c->Enabled() ? scComboBox : scComboBoxDisabled);
-  if (custom && c->StyleElements().Contains(seFont))
-    font = s.GetStyleFontColor(c->Enabled() ? sfComboBoxItemNormal : sfComboBoxItemDisabled);
-  Brush()->SetColor(brush);
-  SetFontColor(font);
+  TakeStyleColors(scComboBox, scComboBoxDisabled, sfComboBoxItemNormal, sfComboBoxItemDisabled);
 }
 
 TComboBoxStyle TkvComboBoxStyleHook::ComboStyle() const {

@@ -1,6 +1,7 @@
 #include "platform/widgets/colorlists.h"
 
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/text.h"
@@ -17,8 +18,6 @@ void RegisterColorList(TClassRegistrar<C>& r) {
   r.Color("DefaultColorColor", &C::DefaultColorColor, &C::SetDefaultColorColor, clBlack);
   r.Stored("Items", &C::IsItemsStored);
 }
-
-constexpr TColorBoxStyle kDefaultColorStyle{cbStandardColors, cbExtendedColors, cbSystemColors};
 
 // The colour rides in the item's object slot: never dereferenced, only read back.
 TObject* ColorObject(TColor Color) {
@@ -102,106 +101,67 @@ void kvwgt::DrawColorItem(TCanvas* Canvas, const TRect& Rect, TColor Color, cons
   Canvas->Brush()->SetStyle(bsSolid);
 }
 
-// ---- the colour list box --------------------------------------------------------------------------
+// ---- both colour lists ----------------------------------------------------------------------------
 
-TCustomColorListBox::TCustomColorListBox(TComponent* AOwner) : TCustomListBox(AOwner), FColorStyle(kDefaultColorStyle) {
-  SetStyle(lbOwnerDrawFixed);
+template <class Base>
+kvwgt::TColorItemsControl<Base>::TColorItemsControl(TComponent* AOwner) : Base(AOwner) {
+  if constexpr (std::is_base_of_v<TCustomListBox, Base>) this->SetStyle(lbOwnerDrawFixed);
+  else this->SetStyle(csOwnerDrawFixed);
   Populate();
 }
 
-void TCustomColorListBox::Populate() {
-  TColor keep = Selected();
-  bool had = ItemIndex() >= 0;
-  kvwgt::FillColorItems(Items(), FColorStyle, FNoneColor, FDefaultColor);
-  if (had) SetSelected(keep);
+template <class Base>
+void kvwgt::TColorItemsControl<Base>::Populate() {
+  const bool had = this->ItemIndex() >= 0;
+  const TColor keep = SelectedColor();
+  FillColorItems(this->Items(), FColorStyle, FNoneColor, FDefaultColor);
+  if (had) SelectColor(keep);
 }
 
-void TCustomColorListBox::SetColorStyle(TColorBoxStyle Value) {
+template <class Base>
+void kvwgt::TColorItemsControl<Base>::SetColorStyle(TColorBoxStyle Value) {
   if (FColorStyle == Value) return;
   FColorStyle = Value;
   Populate();
 }
 
-void TCustomColorListBox::SetNoneColorColor(TColor Value) {
+template <class Base>
+void kvwgt::TColorItemsControl<Base>::SetNoneColorColor(TColor Value) {
   if (FNoneColor == Value) return;
   FNoneColor = Value;
   if (FColorStyle.Contains(cbIncludeNone)) Populate();
 }
 
-void TCustomColorListBox::SetDefaultColorColor(TColor Value) {
+template <class Base>
+void kvwgt::TColorItemsControl<Base>::SetDefaultColorColor(TColor Value) {
   if (FDefaultColor == Value) return;
   FDefaultColor = Value;
   if (FColorStyle.Contains(cbIncludeDefault)) Populate();
 }
 
-TColor TCustomColorListBox::Colors(int Index) const { return kvwgt::ItemColor(Items(), Index); }
-
-String TCustomColorListBox::ColorNames(int Index) const { return Items()->Strings(Index); }
-
-TColor TCustomColorListBox::Selected() const {
-  int i = ItemIndex();
-  return i >= 0 && i < Count() ? Colors(i) : clBlack;
+template <class Base>
+TColor kvwgt::TColorItemsControl<Base>::SelectedColor() const {
+  const int i = this->ItemIndex();
+  return i >= 0 && i < this->Count() ? Colors(i) : clBlack;
 }
 
-void TCustomColorListBox::SetSelected(TColor Value) { SetItemIndex(kvwgt::FindItemColor(Items(), Value)); }
+template class kvwgt::TColorItemsControl<TCustomListBox>;
+template class kvwgt::TColorItemsControl<TCustomComboBox>;
 
 void TCustomColorListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
   if (OnDrawItem) {
     inherited::DrawItem(Index, Rect, State);
     return;
   }
-  kvwgt::DrawColorItem(Canvas(), Rect, Colors(Index), Items()->Strings(Index));
+  kvwgt::DrawColorItem(Canvas(), Rect, Colors(Index), ColorNames(Index));
 }
-
-// ---- the colour combo box ---------------------------------------------------------------------------
-
-TCustomColorBox::TCustomColorBox(TComponent* AOwner) : TCustomComboBox(AOwner), FColorStyle(kDefaultColorStyle) {
-  SetStyle(csOwnerDrawFixed);
-  Populate();
-}
-
-void TCustomColorBox::Populate() {
-  TColor keep = Selected();
-  bool had = ItemIndex() >= 0;
-  kvwgt::FillColorItems(Items(), FColorStyle, FNoneColor, FDefaultColor);
-  if (had) SetSelected(keep);
-}
-
-void TCustomColorBox::SetColorStyle(TColorBoxStyle Value) {
-  if (FColorStyle == Value) return;
-  FColorStyle = Value;
-  Populate();
-}
-
-void TCustomColorBox::SetNoneColorColor(TColor Value) {
-  if (FNoneColor == Value) return;
-  FNoneColor = Value;
-  if (FColorStyle.Contains(cbIncludeNone)) Populate();
-}
-
-void TCustomColorBox::SetDefaultColorColor(TColor Value) {
-  if (FDefaultColor == Value) return;
-  FDefaultColor = Value;
-  if (FColorStyle.Contains(cbIncludeDefault)) Populate();
-}
-
-TColor TCustomColorBox::Colors(int Index) const { return kvwgt::ItemColor(Items(), Index); }
-
-String TCustomColorBox::ColorNames(int Index) const { return Items()->Strings(Index); }
-
-TColor TCustomColorBox::Selected() const {
-  int i = ItemIndex();
-  return i >= 0 && i < Count() ? Colors(i) : clBlack;
-}
-
-void TCustomColorBox::SetSelected(TColor Value) { SetItemIndex(kvwgt::FindItemColor(Items(), Value)); }
 
 void TCustomColorBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
   if (OnDrawItem || Index < 0 || Index >= Count()) {
     inherited::DrawItem(Index, Rect, State);
     return;
   }
-  kvwgt::DrawColorItem(Canvas(), Rect, Colors(Index), Items()->Strings(Index));
+  kvwgt::DrawColorItem(Canvas(), Rect, Colors(Index), ColorNames(Index));
 }
 
 }  // namespace kalvora

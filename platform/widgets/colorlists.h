@@ -31,10 +31,13 @@ void FillColorItems(TStrings* Items, TColorBoxStyle Style, TColor NoneColor, TCo
 void DrawColorItem(TCanvas* Canvas, const TRect& Rect, TColor Color, const String& Name);
 }  // namespace kvwgt
 
-class TCustomColorListBox : public TCustomListBox {
-  KV_CLASS(TCustomColorListBox, TCustomListBox)
+namespace kvwgt {
+// What both colour lists keep: which colours they list and the colours of the two markers. The
+// items are made again after every change.
+template <class Base>
+class TColorItemsControl : public Base {
 public:
-  explicit TCustomColorListBox(TComponent* AOwner);
+  explicit TColorItemsControl(TComponent* AOwner);
 
   TColorBoxStyle ColorStyle() const { return FColorStyle; }
   void SetColorStyle(TColorBoxStyle Value);
@@ -43,23 +46,36 @@ public:
   TColor DefaultColorColor() const { return FDefaultColor; }
   void SetDefaultColorColor(TColor Value);
   // The colour of an item and its name; EListError outside the items.
-  TColor Colors(int Index) const;
-  String ColorNames(int Index) const;
-  // The colour of the selected item (clBlack when none); selecting a colour that is not listed
-  // selects nothing.
-  using TCustomListBox::Selected;
-  using TCustomListBox::SetSelected;
-  TColor Selected() const;
-  void SetSelected(TColor Value);
+  TColor Colors(int Index) const { return ItemColor(this->Items(), Index); }
+  String ColorNames(int Index) const { return this->Items()->Strings(Index); }
   bool IsItemsStored() const { return false; }
 
 protected:
-  void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
+  // The colour of the selected item (clBlack when none); a colour that is not listed selects
+  // nothing.
+  TColor SelectedColor() const;
+  void SelectColor(TColor Value) { this->SetItemIndex(FindItemColor(this->Items(), Value)); }
 
 private:
   void Populate();
-  TColorBoxStyle FColorStyle;
+  TColorBoxStyle FColorStyle{cbStandardColors, cbExtendedColors, cbSystemColors};
   TColor FNoneColor = clBlack, FDefaultColor = clBlack;
+};
+extern template class TColorItemsControl<TCustomListBox>;
+extern template class TColorItemsControl<TCustomComboBox>;
+}  // namespace kvwgt
+
+class TCustomColorListBox : public kvwgt::TColorItemsControl<TCustomListBox> {
+  KV_CLASS(TCustomColorListBox, kvwgt::TColorItemsControl<TCustomListBox>)
+public:
+  explicit TCustomColorListBox(TComponent* AOwner) : kvwgt::TColorItemsControl<TCustomListBox>(AOwner) {}
+  using TCustomListBox::Selected;
+  using TCustomListBox::SetSelected;
+  TColor Selected() const { return SelectedColor(); }
+  void SetSelected(TColor Value) { SelectColor(Value); }
+
+protected:
+  void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
 };
 
 class TColorListBox : public TCustomColorListBox {
@@ -68,30 +84,15 @@ public:
   explicit TColorListBox(TComponent* AOwner) : TCustomColorListBox(AOwner) {}
 };
 
-class TCustomColorBox : public TCustomComboBox {
-  KV_CLASS(TCustomColorBox, TCustomComboBox)
+class TCustomColorBox : public kvwgt::TColorItemsControl<TCustomComboBox> {
+  KV_CLASS(TCustomColorBox, kvwgt::TColorItemsControl<TCustomComboBox>)
 public:
-  explicit TCustomColorBox(TComponent* AOwner);
-
-  TColorBoxStyle ColorStyle() const { return FColorStyle; }
-  void SetColorStyle(TColorBoxStyle Value);
-  TColor NoneColorColor() const { return FNoneColor; }
-  void SetNoneColorColor(TColor Value);
-  TColor DefaultColorColor() const { return FDefaultColor; }
-  void SetDefaultColorColor(TColor Value);
-  TColor Colors(int Index) const;
-  String ColorNames(int Index) const;
-  TColor Selected() const;
-  void SetSelected(TColor Value);
-  bool IsItemsStored() const { return false; }
+  explicit TCustomColorBox(TComponent* AOwner) : kvwgt::TColorItemsControl<TCustomComboBox>(AOwner) {}
+  TColor Selected() const { return SelectedColor(); }
+  void SetSelected(TColor Value) { SelectColor(Value); }
 
 protected:
   void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
-
-private:
-  void Populate();
-  TColorBoxStyle FColorStyle;
-  TColor FNoneColor = clBlack, FDefaultColor = clBlack;
 };
 
 class TColorBox : public TCustomColorBox {
