@@ -61,6 +61,13 @@ void CopyBitmap(TBitmap* Source, TCanvas* Target, int W, int H) {
 
 // ---- shared drawing steps -----------------------------------------------------------------
 
+TCanvas* MeasureCanvas(const TControl* Control) {
+  static TBitmap* const scratch = new TBitmap(1, 1);
+  TCanvas* c = scratch->Canvas();
+  c->Font()->Assign(Control->Font());
+  return c;
+}
+
 void TakeCaptionFont(TCanvas* Canvas, const TControl* Control, TkvsCtrlState State, TColor StyledColor,
                      bool StyledWhenDisabled) {
   Canvas->Font()->Assign(Control->Font());

@@ -178,6 +178,10 @@ private:
 void TakeCaptionFont(TCanvas* Canvas, const TControl* Control, TkvsCtrlState State, TColor StyledColor,
                      bool StyledWhenDisabled = false);
 
+// A canvas for measuring text outside painting, holding Control's font. One for all controls
+// (the user-interface thread owns them all), kept for the program's life.
+TCanvas* MeasureCanvas(const TControl* Control);
+
 // Runs Draw with the device context's clip narrowed (Exclude: Rect taken out; otherwise only
 // Rect left), and restores the context afterwards, also when drawing fails. The canvas notices
 // the restore and selects its pen, brush and font again.

@@ -68,14 +68,6 @@ unsigned AlignmentFlag(TAlignment a) {
 
 constexpr int kGlyphLeft = 0, kGlyphRight = 1;  // content layouts: image before or after the text
 
-// A canvas for measuring text outside painting, holding Control's font. One for all controls
-// (the user-interface thread owns them all), kept for the program's life.
-TCanvas* MeasureCanvas(const TControl* Control) {
-  static TBitmap* const scratch = new TBitmap(1, 1);
-  TCanvas* c = scratch->Canvas();
-  c->Font()->Assign(Control->Font());
-  return c;
-}
 }  // namespace
 
 // ---- border geometry ----

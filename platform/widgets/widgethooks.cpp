@@ -51,17 +51,21 @@ bool TMouseTrackControlStyleHook::StyleActive() const {
   return FControl && TStyleManager::IsCustomStyleActive() && FControl->StyleElements().Contains(seBorder);
 }
 
-void TMouseTrackControlStyleHook::UpdateColors() {
+void TMouseTrackControlStyleHook::TakeStyleColors(TStyleColor Back, TStyleColor BackDisabled, TStyleFont Text,
+                                                  TStyleFont TextDisabled) {
   if (!FControl) return;
   TCustomStyleServices& s = StyleServices();
   bool custom = TStyleManager::IsCustomStyleActive();
   bool enabled = FControl->Enabled();
   TColor brush = FControl->Color(), font = FControl->Font()->Color();
-  if (custom && FControl->StyleElements().Contains(seClient)) brush = s.GetStyleColor(enabled ? scEdit : scEditDisabled);
-  if (custom && FControl->StyleElements().Contains(seFont))
-    font = s.GetStyleFontColor(enabled ? sfEditBoxTextNormal : sfEditBoxTextDisabled);
+  if (custom && FControl->StyleElements().Contains(seClient)) brush = s.GetStyleColor(enabled ? Back : BackDisabled);
+  if (custom && FControl->StyleElements().Contains(seFont)) font = s.GetStyleFontColor(enabled ? Text : TextDisabled);
   FBrush->SetColor(brush);
   FFontColor = font;
+}
+
+void TMouseTrackControlStyleHook::UpdateColors() {
+  TakeStyleColors(scEdit, scEditDisabled, sfEditBoxTextNormal, sfEditBoxTextDisabled);
 }
 
 void TMouseTrackControlStyleHook::InvalidateNC() {
@@ -188,16 +192,7 @@ void TScrollBarStyleHook::WndProc(TStyleHookMessage& Message) {
 TComboBoxExStyleHook::TComboBoxExStyleHook(TObject* AControl) : TMouseTrackControlStyleHook(AControl) { UpdateColors(); }
 
 void TComboBoxExStyleHook::UpdateColors() {
-  TWinControl* c = Control();
-  if (!c) return;
-  TCustomStyleServices& s = StyleServices();
-  bool custom = TStyleManager::IsCustomStyleActive();
-  TColor brush = c->Color(), font = c->Font()->Color();
-  if (custom && c->StyleElements().Contains(seClient)) brush = s.GetStyleColor(c->Enabled() ? scComboBox : scComboBoxDisabled);
-  if (custom && c->StyleElements().Contains(seFont))
-    font = s.GetStyleFontColor(c->Enabled() ? sfComboBoxItemNormal : sfComboBoxItemDisabled);
-  Brush()->SetColor(brush);
-  SetFontColor(font);
+  TakeStyleColors(scComboBox, scComboBoxDisabled, sfComboBoxItemNormal, sfComboBoxItemDisabled);
 }
 
 HWND TComboBoxExStyleHook::ListHandle() const {

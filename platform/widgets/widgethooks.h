@@ -29,6 +29,7 @@
 
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/penbrush.h"
+#include "platform/themes/styledata.h"
 #include "platform/themes/stylehooks.h"
 #include "platform/widgets/scrollbar.h"
 
@@ -63,6 +64,10 @@ protected:
   // Repaints the frame.
   void InvalidateNC();
   void SetFontColor(TColor Value) { FFontColor = Value; }
+  // Takes the brush and font colours from the style (Back / Text, or the disabled ones while the
+  // control is disabled) where the control's StyleElements ask for them (seClient, seFont), else
+  // the control's own Color and font colour.
+  void TakeStyleColors(TStyleColor Back, TStyleColor BackDisabled, TStyleFont Text, TStyleFont TextDisabled);
 
 private:
   TWinControl* FControl;
