@@ -801,7 +801,8 @@ void TkvPageControl::UpdateHotTab(int X, int Y) {
       ClearCloseFlags(Pages(FOldActiveTab));
       RedrawTab(FOldActiveTabIndex);
     }
-    if (FActiveTabIndex >= 0 && FActiveTabIndex != selected && FActiveTab < PageCount()) Invalidate();
+    // Only the two tabs change: the one left and the one entered.
+    if (FActiveTabIndex >= 0 && FActiveTabIndex != selected && FActiveTab < PageCount()) RedrawTab(FActiveTabIndex);
   }
   if (!FShowCloseButtons || FActiveTab < 0) return;
   auto* sheet = dynamic_cast<TkvTabSheet*>(Pages(FActiveTab));

@@ -575,11 +575,14 @@ TEST_F(PageControlTest, SheetsInTheSixLooks) {
     for (int i = 0; i < pc->PageCount(); ++i) Sheet(pc, i)->SetStyleKind(k);
   };
   // Top: close buttons, images, a hot close button, the strip's wallpaper.
-  auto* top = Add(8, 8, 250, 150, 4);
+  auto* top = Add(8, 8, 250, 150, 2);
   top->SetImages(images);
-  for (int i = 0; i < 4; ++i) top->Pages(i)->SetImageIndex(i);
+  for (int i = 0; i < 2; ++i) top->Pages(i)->SetImageIndex(i);
   top->SetShowCloseButtons(true);
   top->SetWallpapers(wallpapers);
+  top->SetTabsWallpaperIndex(2);
+  top->Pages(0)->SetCaption("Home");
+  top->Pages(1)->SetCaption("Tools");
   // Bottom: panels in their colour.
   auto* bottom = Add(266, 8, 250, 150, 3);
   bottom->SetTabPosition(tpBottom);
