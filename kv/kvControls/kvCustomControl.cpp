@@ -1,6 +1,7 @@
 #include "kv/kvControls/kvCustomControl.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -160,27 +161,23 @@ void TkvCustomControl::LookChanged() {
 
 void TkvCustomControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // Library children and the control itself ignore erase requests while the bounds change.
-  struct TChild {
-    TkvCustomControl* Control;
-    TAliveGuard Alive;
-    bool Old;
-  };
-  std::vector<TChild> children;
-  if (ControlStyle().Contains(csAcceptsControls))
-    for (int i = 0; i < ControlCount(); ++i)
-      if (auto* c = dynamic_cast<TkvCustomControl*>(Controls(i))) {
-        children.push_back({c, c->AliveGuard(), c->FForcePaint});
-        c->FForcePaint = true;
-      }
-  struct TRestore {
-    std::vector<TChild>& List;
-    ~TRestore() {
-      for (TChild& c : List)
-        if (c.Alive) c.Control->FForcePaint = c.Old;
-    }
-  } restore{children};
+  std::optional<TkvChildrenForcePaint> children;
+  if (ControlStyle().Contains(csAcceptsControls)) children.emplace(this);
   TFlagScope force(this, FForcePaint, true);
   inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+TkvChildrenForcePaint::TkvChildrenForcePaint(const TWinControl* Parent) {
+  for (int i = 0; i < Parent->ControlCount(); ++i)
+    if (auto* c = dynamic_cast<TkvCustomControl*>(Parent->Controls(i))) {
+      FChildren.push_back({c, c->AliveGuard(), c->FForcePaint});
+      c->FForcePaint = true;
+    }
+}
+
+TkvChildrenForcePaint::~TkvChildrenForcePaint() {
+  for (TChild& c : FChildren)
+    if (c.Alive) c.Control->FForcePaint = c.Old;
 }
 
 void TkvCustomControl::CaptureParentBackground(const TRect* Area) {
@@ -218,35 +215,39 @@ namespace {
 int gRefreshDepth = 0;
 }  // namespace
 
-void TkvCustomControl::RefreshChildrenBackground() {
+void RefreshChildrenBackgroundOf(TWinControl* Parent) {
+  if (!Parent) return;
   std::vector<std::pair<TControl*, TAliveGuard>> children;
-  for (int i = 0; i < ControlCount(); ++i) children.emplace_back(Controls(i), Controls(i)->AliveGuard());
-  TAliveGuard alive = AliveGuard();
+  for (int i = 0; i < Parent->ControlCount(); ++i)
+    children.emplace_back(Parent->Controls(i), Parent->Controls(i)->AliveGuard());
+  TAliveGuard alive = Parent->AliveGuard();
   {
     TCountScope nested(gRefreshDepth);
     for (auto& [child, childAlive] : children) {
       if (!alive) return;
-      if (!childAlive || child->Parent() != this) continue;
+      if (!childAlive || child->Parent() != Parent) continue;
       auto* win = dynamic_cast<TWinControl*>(child);
       if (win && win->HandleAllocated()) SendMessage(win->Handle(), WM_CHECKPARENTBG, 0, 0);
       else child->Perform(WM_CHECKPARENTBG, 0, 0);
     }
   }
   if (!alive || gRefreshDepth > 0) return;
-  const TComponentState cs = ComponentState();
-  if (cs.Contains(csDesigning) || cs.Contains(csLoading) || ControlCount() == 0 ||
-      !ControlStyle().Contains(csAcceptsControls))
+  const TComponentState cs = Parent->ComponentState();
+  if (cs.Contains(csDesigning) || cs.Contains(csLoading) || Parent->ControlCount() == 0 ||
+      !Parent->ControlStyle().Contains(csAcceptsControls))
     return;
   // The children repaint what is pending now. Only paint messages run: pumping the queue here
   // (this runs inside WM_SIZE, WM_MOVE and WM_CHECKPARENTBG) could handle a queued click that
   // frees the very controls being laid out.
   for (auto& [child, childAlive] : children) {
     if (!alive) return;
-    if (!childAlive || child->Parent() != this) continue;
+    if (!childAlive || child->Parent() != Parent) continue;
     if (auto* win = dynamic_cast<TWinControl*>(child); win && win->HandleAllocated())
       RedrawWindow(win->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
 }
+
+void TkvCustomControl::RefreshChildrenBackground() { RefreshChildrenBackgroundOf(this); }
 
 void TkvCustomControl::RecaptureAndRepaint() {
   TAliveGuard alive = AliveGuard();

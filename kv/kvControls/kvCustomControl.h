@@ -19,6 +19,7 @@
 // Subclasses implement Draw (and DrawBackground where they have a background of their own) and
 // never paint in Paint.
 #include <memory>
+#include <vector>
 
 #include "kv/kvUtils/kvTypes.h"
 #include "platform/controls/customcontrol.h"
@@ -105,7 +106,34 @@ private:
   int FWindowPosDepth = 0;
   bool FPendingSize = false;
   bool FPendingMove = false;
+
+  friend class TkvChildrenForcePaint;
 };
+
+// Raises the force-paint flag of every library child of Parent (so their erase requests paint
+// nothing) for the scope's life, and gives each its previous value back afterwards. Containers
+// that are not library controls (a tab sheet) use it around a change of their bounds, as the
+// library's own containers do.
+class TkvChildrenForcePaint {
+public:
+  explicit TkvChildrenForcePaint(const TWinControl* Parent);
+  ~TkvChildrenForcePaint();
+  TkvChildrenForcePaint(const TkvChildrenForcePaint&) = delete;
+  TkvChildrenForcePaint& operator=(const TkvChildrenForcePaint&) = delete;
+
+private:
+  struct TChild {
+    TkvCustomControl* Control;
+    TAliveGuard Alive;
+    bool Old;
+  };
+  std::vector<TChild> FChildren;
+};
+
+// RefreshChildrenBackground for any container: every child hears WM_CHECKPARENTBG (windowed
+// ones through their window), then, outside design mode and loading, the windowed children of
+// a container that accepts controls repaint what is pending.
+void RefreshChildrenBackgroundOf(TWinControl* Parent);
 
 class TkvCustomActiveControl : public TkvCustomControl {
   KV_CLASS(TkvCustomActiveControl, TkvCustomControl)

@@ -465,8 +465,10 @@ void TPageControl::PagesChanged() {
   tabs->Clear();
   for (TTabSheet* p : FPages)
     if (p->FTabVisible) tabs->AddObject(p->Caption(), p);
-  FSavedIndex = FActivePage ? FActivePage->TabIndex() : -1;
   tabs->EndUpdate();
+  // After the tabs went into the window, which keeps its own selection meanwhile: the active
+  // page's tab is the selected one.
+  FSavedIndex = FActivePage ? FActivePage->TabIndex() : -1;
   SetTabIndex(FSavedIndex);
 }
 

@@ -38,11 +38,13 @@ LRESULT Dispatch(TWnd* w, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 void NotifyParents(TWnd* child, UINT event, LPARAM lParam) {
-  // WM_PARENTNOTIFY climbs while the window it comes from does not refuse it.
+  // WM_PARENTNOTIFY climbs while the window it comes from does not refuse it. A parent may
+  // destroy the child (or itself) in its handler: the climb stops there.
+  TWndRef childRef(child);
   for (TWnd* w = child; w->Parent && !(w->ExStyle & WS_EX_NOPARENTNOTIFY); w = w->Parent) {
     TWndRef ref(w->Parent);
     Dispatch(w->Parent, WM_PARENTNOTIFY, MAKEWPARAM(event, static_cast<unsigned>(child->Id)), lParam);
-    if (!ref.Alive()) break;
+    if (!ref.Alive() || !childRef.Alive()) break;
   }
 }
 
