@@ -14,13 +14,13 @@ namespace kalvora::fuzz {
 namespace {
 
 [[noreturn]] void Fault(const char* What, const TkvCalcEngine& E) {
-  std::fprintf(stderr, "calculator: %s (text '%s', state %d)\n", What, E.Text().c_str(), int(E.Status()));
+  std::fprintf(stderr, "calculator: %s (text '%s', state %d)\n", What, E.Text().c_str(), int(E.State()));
   std::abort();
 }
 
 void Check(const TkvCalcEngine& E) {
   const String& text = E.Text();
-  if (E.Status() == csError) {
+  if (E.State() == csError) {
     if (text != "Error") Fault("the error state shows no error", E);
     return;
   }
@@ -47,7 +47,7 @@ String RunCalcEngine(std::span<const uint8_t> input) {
   auto byte = [&]() -> uint8_t { return pos < input.size() ? input[pos++] : 0; };
   while (pos < input.size()) {
     const uint8_t op = byte();
-    const bool wasError = e.Status() == csError;
+    const bool wasError = e.State() == csError;
     switch (op % 16) {
       case 0: e.MemoryAdd(); break;
       case 1: e.MemoryStore(); break;
@@ -66,7 +66,7 @@ String RunCalcEngine(std::span<const uint8_t> input) {
       default: {
         const char32_t key = KeyOf(byte());
         e.ProcessKey(key);
-        if (wasError && key != U'C' && key != U'c' && e.Status() != csError) Fault("a key other than C left the error", e);
+        if (wasError && key != U'C' && key != U'c' && e.State() != csError) Fault("a key other than C left the error", e);
         break;
       }
     }

@@ -111,6 +111,8 @@ void TkvCalcEngine::SetDisplayNumber(double Value) {
     ShowError();
     return;
   }
+  // A number shown ends an error.
+  if (FStatus == csError) FStatus = csFirst;
   const String s = FormatNumber(Value, Digits());
   if (s != FText) {
     SetText(s);
@@ -284,6 +286,7 @@ bool TkvCalcEngine::Ok() {
 }
 
 void TkvCalcEngine::Paste(const String& Clip) {
+  if (FStatus == csError) return;  // as every key but 'C'
   const String text = Trim(ReplaceAll(Clip, FormatSettings().CurrencyString, ""));
   double v;
   if (ParseNumber(text, v)) {
@@ -590,7 +593,7 @@ void TkvCalcEdit::DropDownCalculator() {
   engine.BeepOnError = false;
   if (Value() != 0) {
     engine.SetDisplayNumber(Value());
-    engine.SetStatus(csFirst);
+    engine.SetState(csFirst);
     engine.SetOperator(U'=');
   }
   const int w = 220, h = panel->Height() + FCalc->DisplayLabel()->Height() + 2;

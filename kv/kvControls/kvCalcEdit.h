@@ -39,8 +39,8 @@ public:
   TkvCalcEngine();
 
   const String& Text() const { return FText; }
-  TkvCalcState Status() const { return FStatus; }
-  void SetStatus(TkvCalcState Value) { FStatus = Value; }
+  TkvCalcState State() const { return FStatus; }
+  void SetState(TkvCalcState Value) { FStatus = Value; }
   char32_t Operator() const { return FOperator; }
   void SetOperator(char32_t Value) { FOperator = Value; }
   double Operand() const { return FOperand; }
@@ -53,7 +53,7 @@ public:
 
   // The display as a number: 0 in the error state.
   double DisplayNumber() const;
-  // Shows Value in general notation (an infinity or NaN is an error).
+  // Shows Value in general notation, ending an error state (an infinity or NaN is an error).
   void SetDisplayNumber(double Value);
 
   void ProcessKey(char32_t Key);
@@ -66,6 +66,7 @@ public:
   // '=' and a normalised display; false (and a beep) in the error state.
   bool Ok();
   // A text from the clipboard: the currency string removed and trimmed; no number gives "0".
+  // Ignored in the error state.
   void Paste(const String& Clip);
 
   // Notifications, all optional.

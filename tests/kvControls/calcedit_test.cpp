@@ -48,7 +48,7 @@ TEST(CalcEngine, AnErrorTakesOnlyC) {
   e.Beep = [&] { ++beeps; };
   e.OnError = [&] { ++errors; };
   EXPECT_EQ(Keys(e, U"1/0="), "Error");
-  EXPECT_EQ(e.Status(), csError);
+  EXPECT_EQ(e.State(), csError);
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(Keys(e, U"5+Q\b_.\x1b"), "Error") << "Esc given straight to the engine is ignored";
@@ -58,7 +58,7 @@ TEST(CalcEngine, AnErrorTakesOnlyC) {
   EXPECT_FALSE(e.Ok());
   EXPECT_EQ(e.Text(), "Error");
   EXPECT_EQ(Keys(e, U"C"), "0");
-  EXPECT_EQ(e.Status(), csFirst);
+  EXPECT_EQ(e.State(), csFirst);
   EXPECT_EQ(Keys(e, U"4+1="), "5");
   // Results that are no finite number are errors too.
   e.SetMemory(1e300);
@@ -89,7 +89,7 @@ TEST(CalcEngine, ExponentTextsStayNumbers) {
   Keys(e, U"5");
   e.Paste("0.00001");  // while a number is being typed
   EXPECT_EQ(e.Text(), "1E-5");
-  EXPECT_EQ(e.Status(), csValid);
+  EXPECT_EQ(e.State(), csValid);
   EXPECT_EQ(Keys(e, U"7."), "1E-5") << "no digit or separator goes into an exponent";
   EXPECT_EQ(Keys(e, U"\b"), "0") << "Backspace starts over";
   e.Paste("0.00001");
