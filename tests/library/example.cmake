@@ -95,8 +95,9 @@ function(build_with_pkgconfig prefix dir static)
   separate_arguments(pc UNIX_COMMAND "${pc}")
   file(GLOB libdir "${prefix}/lib" "${prefix}/lib/*-linux-gnu")
   list(GET libdir -1 libdir)
-  set(command ${CXX} -std=c++20 -O1 "${dir}/src/main.cpp" -o "${dir}/kalvora-example" ${pc}
-      -Wl,--as-needed "-Wl,-rpath,${libdir}")
+  # --as-needed acts on the libraries after it, so it comes first.
+  set(command ${CXX} -std=c++20 -O1 -Wl,--as-needed "${dir}/src/main.cpp" -o "${dir}/kalvora-example" ${pc}
+      "-Wl,-rpath,${libdir}")
   list(JOIN command " " line)
   file(WRITE "${dir}/command.txt" "${line}\n")
   run(${command})
