@@ -86,8 +86,11 @@ set(KV_PACKAGE_STATIC ON)
 if(BUILD_SHARED_LIBS)
   set(KV_PACKAGE_STATIC OFF)
 endif()
+# The window layer reads the X server directly where libx11 was found (its folder's imported
+# target is not visible here, its link list is); a static kv_windows needs it in programs.
 set(KV_PACKAGE_HAVE_X11 OFF)
-if(TARGET PkgConfig::X11)
+get_target_property(kv_windows_links kv_windows LINK_LIBRARIES)
+if("PkgConfig::X11" IN_LIST kv_windows_links)
   set(KV_PACKAGE_HAVE_X11 ON)
 endif()
 install(EXPORT KalvoraTargets NAMESPACE Kalvora:: DESTINATION ${KV_PACKAGE_DIR})
