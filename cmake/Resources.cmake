@@ -2,8 +2,11 @@
 #
 # Compiles files into <target> as named resources (platform/streaming/resources.h): a generated
 # source holds the bytes and registers them while the program starts. Names and types are
-# identifiers (letters, digits, underscore). The target is a shared library, an executable or an
-# object library (a static archive would drop the registration).
+# identifiers (letters, digits, underscore). The generated source also defines
+# `void kalvora::RegisterResources_<target>()` (characters other than letters and digits in the
+# target's name become underscores), which registers them again harmlessly: a library's unit
+# calls it, so that the resources are there also when the library is a static archive or the
+# linker dropped it (platform/core/unit.h).
 # A FILE may be the output of a custom command; the resources are rebuilt when it changes.
 function(kv_add_resources target)
   set(entries "")
@@ -42,12 +45,14 @@ function(kv_add_resources target)
     list(APPEND files "${file}")
   endforeach()
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
+  string(MAKE_C_IDENTIFIER "RegisterResources_${target}" function)
   # The list of entries goes to the generator through a file: one "name|type|path" per line.
   set(manifest "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt")
   string(REPLACE ";" "\n" lines "${entries}")
   file(CONFIGURE OUTPUT "${manifest}" CONTENT "${lines}\n" @ONLY)
   add_custom_command(OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DMANIFEST=${manifest}" -P "${KV_ROOT}/cmake/EmbedResources.cmake"
+    COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DMANIFEST=${manifest}" "-DFUNCTION=${function}"
+            -P "${KV_ROOT}/cmake/EmbedResources.cmake"
     DEPENDS ${files} "${manifest}" "${KV_ROOT}/cmake/EmbedResources.cmake"
     COMMENT "Compiling resources of ${target}"
     VERBATIM)

@@ -27,9 +27,11 @@ if(KV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Libraries whose classes and resources register themselves when loaded must stay in a
-# program's dependencies even when no code names a symbol of theirs: the toolchain's default
-# --as-needed would drop them.
+# The project's own test and tool programs include single headers rather than the umbrella
+# headers that start the libraries' units (platform/core/unit.h), so libraries whose classes and
+# resources register themselves when loaded must stay in their dependencies even when no code
+# names a symbol of theirs: the toolchain's default --as-needed would drop them. Programs
+# outside the project include the umbrella headers and need no such flag.
 add_link_options(-Wl,--no-as-needed)
 
 # lld links the large test binaries several times faster than the default linker.

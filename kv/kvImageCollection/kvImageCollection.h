@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/classes.h"
+#include "platform/core/unit.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/picture.h"
 
@@ -119,4 +120,9 @@ private:
   std::unique_ptr<TkvImageCollectionItems> FImages;
 };
 
+// The unit's start-up (platform/core/unit.h), which this header runs in every program.
+const TUnit& kvImageCollectionUnit();
+
 }  // namespace kalvora
+
+KV_USES_UNIT(kvImageCollectionUnit)

@@ -47,6 +47,7 @@ bool RegisterResource(const TResource* resource) {
   TResourceTable& t = Table();
   std::lock_guard<std::mutex> guard(t.Lock);
   if (TEntry* e = Find(t, resource->Name, resource->Type)) {
+    if (e->Resource == resource) return !e->Ambiguous;
     e->Ambiguous = true;
     return false;
   }

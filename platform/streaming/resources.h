@@ -33,8 +33,10 @@ struct TResource {
 };
 using HRSRC = const TResource*;
 
-// Adds a resource to the table; called from static initialisers. Returns false when a resource
-// of the same name and type is already present (the name is then refused by FindResource).
+// Adds a resource to the table; called from static initialisers and from the start-up function
+// kv_add_resources generates (see cmake/Resources.cmake). The same resource added again is kept
+// once. Returns false when another resource of the same name and type is already present (the
+// name is then refused by FindResource).
 bool RegisterResource(const TResource* resource);
 
 // The resource of that name and type, or null when there is none (or the name is ambiguous).

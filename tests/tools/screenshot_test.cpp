@@ -82,6 +82,19 @@ TEST(Screenshot, RendersTheDemonstrationAndLibraryControls) {
   EXPECT_EQ(PngSize(dir / "kv.png"), std::make_pair(208, 121)) << "200 x 90 inside the window's frame";
 }
 
+// The sample description that holds every library control (tools/screenshot/library.kvform;
+// library_units_tests checks that it does) renders in every look; the pictures go to
+// build/sheets/library-<look>.png.
+TEST(Screenshot, RendersEveryLibraryControlFromTheSampleDescription) {
+  fs::create_directories(KV_SHEETS_DIR);
+  for (const char* look : {"native", "classic", "glossy", "sapphirekamri", "aqualightslate", "tabletdark"}) {
+    const fs::path out = fs::path(KV_SHEETS_DIR) / (std::string("library-") + look + ".png");
+    Result r = RunTool("--dfm " + std::string(KV_LIBRARY_SAMPLE) + " --look " + look + " --out " + out.string());
+    EXPECT_EQ(r.Code, 0) << look << "\n" << r.Out;
+    EXPECT_EQ(PngSize(out), std::make_pair(648, 391)) << look << ": 640 x 360 inside the window's frame";
+  }
+}
+
 TEST(Screenshot, RefusesBadArgumentsAndNamesTheProblem) {
   struct Case {
     std::string args;

@@ -6,13 +6,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/controls/application.h"
-#include "platform/controls/forms.h"
+// The umbrella headers start every library unit, so a description may name any class.
+#include "kv/kvAdvancedControls/kvAdvancedControls.h"
+#include "kv/kvControls/kvControls.h"
+#include "kv/kvImageCollection/kvImageCollection.h"
+#include "kv/kvUtils/kvUtils.h"
+#include "platform/framework.h"
 #include "platform/graphics/surface.h"
-#include "platform/streaming/formreader.h"
-#include "platform/themes/looks.h"
-#include "platform/windows/backend.h"
-#include "platform/windows/headless.h"
+#include "platform/themes/styles/carriedstyles.h"
 
 namespace kalvora {
 

@@ -1,0 +1,17 @@
+// Unit kvAdvancedControls: every class of the unit, listed so that the registry has them
+// whatever the linker keeps. A new control's classes are added here (and its header to
+// kvAdvancedControls.h).
+#include "kv/kvAdvancedControls/kvAdvancedControls.h"
+
+namespace kalvora {
+
+const TUnit& kvAdvancedControlsUnit() {
+  static const TUnit unit("kvAdvancedControls", {&kvControlsUnit()}, UnitClasses<
+    // kvAdvancedControl.h
+    TkvScrollBar, TkvScrollBarStyleHook, TkvAdvancedCustomControl, TkvAdvancedScrollingControl,
+    // kvLinkBar.h
+    TkvLinkBarItem, TkvLinkBarItems, TkvLinkBar>());
+  return unit;
+}
+
+}  // namespace kalvora

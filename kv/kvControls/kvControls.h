@@ -1,0 +1,23 @@
+#pragma once
+// Unit kvControls: glow settings, the base custom controls and the standard controls. The
+// umbrella header of the unit: it includes every public header of the unit and starts the unit
+// (platform/core/unit.h), so a program that includes it and links kvControls can create every
+// class of the unit by name, whatever its linker keeps. A new control family's header is added
+// here, and its classes to kvControlsUnit.cpp.
+#include "kv/kvControls/kvButtons.h"
+#include "kv/kvControls/kvCheckBoxes.h"
+#include "kv/kvControls/kvCustomControl.h"
+#include "kv/kvControls/kvEdits.h"
+#include "kv/kvControls/kvGalleryMenu.h"
+#include "kv/kvControls/kvGlowEffect.h"
+#include "kv/kvControls/kvGroups.h"
+#include "kv/kvControls/kvPanels.h"
+#include "kv/kvImageCollection/kvImageCollection.h"
+#include "kv/kvUtils/kvUtils.h"
+#include "platform/core/unit.h"
+
+namespace kalvora {
+const TUnit& kvControlsUnit();
+}  // namespace kalvora
+
+KV_USES_UNIT(kvControlsUnit)

@@ -1,0 +1,28 @@
+// Unit kvControls: every class of the unit, listed so that the registry has them whatever the
+// linker keeps. A new control's classes are added here (and its header to kvControls.h).
+#include "kv/kvControls/kvControls.h"
+#include "platform/widgets/widgetsunit.h"
+
+namespace kalvora {
+
+const TUnit& kvControlsUnit() {
+  static const TUnit unit("kvControls", {&kvUtilsUnit(), &kvImageCollectionUnit(), &WidgetsUnit()}, UnitClasses<
+    // kvGlowEffect.h
+    TkvGlowEffect, TkvButtonGlowEffect,
+    // kvCustomControl.h
+    TkvCustomControl, TkvCustomActiveControl,
+    // kvButtons.h, kvCheckBoxes.h
+    TkvCustomButtonControl, TkvButton, TkvCustomToggle, TkvCheckBox, TkvRadioButton,
+    // kvPanels.h
+    TkvPanel, TkvGroupBox, TkvLabel,
+    // kvGroups.h
+    TkvGroupButton, TkvCheckGroupButton, TkvCustomButtonGroup, TkvCustomRadioGroup, TkvRadioGroup,
+    TkvCustomCheckGroup, TkvCheckGroup,
+    // kvEdits.h
+    TkvEditButton, TkvCustomEdit, TkvEdit, TkvNumericEdit,
+    // kvGalleryMenu.h
+    TkvGalleryMenuItem, TkvGalleryMenuItems, TkvGalleryMenu, TkvGalleryMenuPopupWindow>());
+  return unit;
+}
+
+}  // namespace kalvora
