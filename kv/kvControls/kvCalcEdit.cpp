@@ -1,6 +1,7 @@
 #include "kv/kvControls/kvCalcEdit.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/controls/screen.h"
 #include "platform/windows/input.h"
@@ -111,6 +112,8 @@ void TkvCalcEngine::SetDisplayNumber(double Value) {
     ShowError();
     return;
   }
+  // Below the smallest normal number a result underflows to 0 (its text would not read back).
+  if (std::fabs(Value) < std::numeric_limits<double>::min()) Value = 0;
   // A number shown ends an error.
   if (FStatus == csError) FStatus = csFirst;
   const String s = FormatNumber(Value, Digits());

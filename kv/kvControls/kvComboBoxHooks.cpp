@@ -24,22 +24,14 @@ namespace kalvora {
 KV_IMPLEMENT_CLASS(TkvComboBoxStyleHook) {}
 KV_IMPLEMENT_CLASS(TkvComboBoxExStyleHook) {}
 
+void RegisterComboBoxStyleHooks() {
+  TCustomStyleEngine::RegisterStyleHook<TkvComboBox, TkvComboBoxStyleHook>();
+  TCustomStyleEngine::RegisterStyleHook<TkvColorBox, TkvComboBoxStyleHook>();
+  TCustomStyleEngine::RegisterStyleHook<TkvCustomComboBoxEx, TkvComboBoxExStyleHook>();
+  TCustomStyleEngine::RegisterStyleHook<TkvComboBoxEx, TkvComboBoxExStyleHook>();
+}
+
 namespace {
-// The library's hooks, registered when the unit loads and taken back when it goes.
-struct TComboHookRegistration {
-  TComboHookRegistration() {
-    TCustomStyleEngine::RegisterStyleHook<TkvComboBox, TkvComboBoxStyleHook>();
-    TCustomStyleEngine::RegisterStyleHook<TkvColorBox, TkvComboBoxStyleHook>();
-    TCustomStyleEngine::RegisterStyleHook<TkvCustomComboBoxEx, TkvComboBoxExStyleHook>();
-    TCustomStyleEngine::RegisterStyleHook<TkvComboBoxEx, TkvComboBoxExStyleHook>();
-  }
-  ~TComboHookRegistration() {
-    TCustomStyleEngine::UnRegisterStyleHook<TkvComboBoxEx, TkvComboBoxExStyleHook>();
-    TCustomStyleEngine::UnRegisterStyleHook<TkvCustomComboBoxEx, TkvComboBoxExStyleHook>();
-    TCustomStyleEngine::UnRegisterStyleHook<TkvColorBox, TkvComboBoxStyleHook>();
-    TCustomStyleEngine::UnRegisterStyleHook<TkvComboBox, TkvComboBoxStyleHook>();
-  }
-} const kComboHookRegistration;
 
 // Rounds to nearest, halves to even.
 int RoundEven(double V) { return static_cast<int>(std::nearbyint(V)); }

@@ -21,7 +21,19 @@ const TUnit& kvControlsUnit() {
     // kvEdits.h
     TkvEditButton, TkvCustomEdit, TkvEdit, TkvNumericEdit,
     // kvGalleryMenu.h
-    TkvGalleryMenuItem, TkvGalleryMenuItems, TkvGalleryMenu, TkvGalleryMenuPopupWindow>());
+    TkvGalleryMenuItem, TkvGalleryMenuItems, TkvGalleryMenu, TkvGalleryMenuPopupWindow,
+    // kvListBoxes.h, kvComboBoxes.h, kvComboBoxHooks.h
+    TkvCustomListBox, TkvListBox, TkvCheckListBox, TkvColorListBox, TkvCustomComboBox, TkvComboBox,
+    TkvColorBox, TkvCustomComboBoxEx, TkvComboBoxEx, TkvComboBoxStyleHook, TkvComboBoxExStyleHook,
+    // kvPageControl.h
+    TkvPageControl, TkvTabSheet,
+    // kvPasswordEdit.h
+    TkvPasswordEdit,
+    // kvColorButton.h
+    TkvColorButton,
+    // kvCalcEdit.h
+    TCalcButton, TCalculatorPanel, TkvPopupCalculatorForm, TkvCalcEdit>(),
+    &RegisterComboBoxStyleHooks);
   return unit;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/controls/controlsunit.h"
 #include "platform/widgets/checklistbox.h"
+#include "platform/widgets/colorlists.h"
 #include "platform/widgets/combobox.h"
 #include "platform/widgets/comboboxex.h"
 #include "platform/widgets/edit.h"
@@ -28,7 +29,8 @@ const TUnit& WidgetsUnit() {
     TComboExItem, TComboExItems, TCustomComboBoxEx, TComboBoxEx, TTreeNode, TTreeNodes,
     TCustomTreeView, TTreeView, TIconOptions, TListColumn, TListColumns, TListItem, TListItems,
     TCustomListView, TListView, TMouseTrackControlStyleHook, TScrollingStyleHook,
-    TScrollBarStyleHook, TComboBoxExStyleHook, TListViewStyleHook>());
+    TScrollBarStyleHook, TComboBoxExStyleHook, TListViewStyleHook, TCustomColorListBox, TColorListBox,
+    TCustomColorBox, TColorBox>());
   return unit;
 }
 

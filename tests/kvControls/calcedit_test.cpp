@@ -94,6 +94,8 @@ TEST(CalcEngine, ExponentTextsStayNumbers) {
   EXPECT_EQ(Keys(e, U"\b"), "0") << "Backspace starts over";
   e.Paste("0.00001");
   EXPECT_EQ(Keys(e, U"*2="), "2E-5");
+  e.SetDisplayNumber(1e-310);
+  EXPECT_EQ(e.Text(), "0") << "a result below the smallest normal number underflows to 0";
   double v;
   for (const char* bad : {"inf", "nan", "0x10", "1e", "--1", "", ".", "1,5"})
     EXPECT_FALSE(TkvCalcEngine::ParseNumber(bad, v)) << bad;

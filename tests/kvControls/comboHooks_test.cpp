@@ -4,6 +4,7 @@
 // taken over again, and the extended combo's remembered item.
 #include "controls/support.h"
 #include "kv/kvControls/kvComboBoxHooks.h"
+#include "kv/kvControls/kvControls.h"  // starts the unit, which registers the hooks
 #include "platform/graphics/surface.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"

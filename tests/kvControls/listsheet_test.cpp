@@ -6,6 +6,7 @@
 #include "controls/support.h"
 #include "kv/kvControls/kvCheckBoxes.h"
 #include "kv/kvControls/kvComboBoxes.h"
+#include "kv/kvControls/kvControls.h"  // starts the unit, which registers the combo hooks
 #include "kv/kvControls/kvListBoxes.h"
 #include "kv/kvControls/kvPanels.h"
 #include "platform/graphics/bitmap.h"

@@ -95,8 +95,9 @@ TEST(Units, TheLibrarySampleDescriptionHoldsEveryLibraryComponent) {
   std::stringstream text;
   text << f.rdbuf();
   // Parts other controls make for themselves, not placed on forms.
-  const std::set<std::string> parts = {"TkvGalleryMenuPopupWindow", "TkvScrollBar", "TkvGroupButton",
-                                       "TkvCheckGroupButton"};
+  const std::set<std::string> parts = {"TkvGalleryMenuPopupWindow", "TkvScrollBar",   "TkvGroupButton",
+                                       "TkvCheckGroupButton",       "TCalcButton",    "TCalculatorPanel",
+                                       "TkvPopupCalculatorForm"};
   for (const TUnit* unit : StartedUnits()) {
     if (std::string(unit->Library()).rfind("kv", 0) != 0 || unit->Library()[2] == '_') continue;
     for (const TClassInfo* cls : unit->Classes()) {
