@@ -1,5 +1,7 @@
 #include "kv/kvControls/kvComboBoxHooks.h"
 
+#include "kv/kvControls/kvFontLists.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +29,7 @@ KV_IMPLEMENT_CLASS(TkvComboBoxExStyleHook) {}
 void RegisterComboBoxStyleHooks() {
   TCustomStyleEngine::RegisterStyleHook<TkvComboBox, TkvComboBoxStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TkvColorBox, TkvComboBoxStyleHook>();
+  TCustomStyleEngine::RegisterStyleHook<TkvFontComboBox, TkvComboBoxStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TkvCustomComboBoxEx, TkvComboBoxExStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TkvComboBoxEx, TkvComboBoxExStyleHook>();
 }

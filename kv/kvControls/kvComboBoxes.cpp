@@ -10,14 +10,7 @@ KV_IMPLEMENT_CLASS(TkvCustomComboBox) {}
 
 KV_IMPLEMENT_CLASS(TkvComboBox) {
   r.Prop("Style", &TkvComboBox::Style, &TkvComboBox::SetStyle, csDropDown);
-  r.Prop("WordBreak", &TkvComboBox::WordBreak, &TkvComboBox::SetWordBreak, false);
-  r.Prop("TitleDivider", &TkvComboBox::TitleDivider, &TkvComboBox::SetTitleDivider);
-  r.Prop("SelectionStyle", &TkvComboBox::SelectionStyle, &TkvComboBox::SetSelectionStyle, kvstStyled);
-  r.Prop("Images", &TkvComboBox::Images, &TkvComboBox::SetImages);
-  r.Prop("ImageIndex", &TkvComboBox::ImageIndex, &TkvComboBox::SetImageIndex, -1);
-  r.Prop("ItemHeight", &TkvComboBox::ItemHeight, &TkvComboBox::SetItemHeight, 16);
-  r.Event("OnDrawItem", &TkvComboBox::OnDrawItem);
-  r.Event("OnGetDrawItemParams", &TkvComboBox::OnGetDrawItemParams);
+  RegisterComboLook(r);
 }
 
 KV_IMPLEMENT_CLASS(TkvColorBox) {

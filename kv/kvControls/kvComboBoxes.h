@@ -41,6 +41,19 @@ private:
   int FItemHeight = 16;
 };
 
+// Registers what the styled combo boxes publish of their look (Style aside).
+template <class C>
+void RegisterComboLook(TClassRegistrar<C>& r) {
+  r.Prop("WordBreak", &C::WordBreak, &C::SetWordBreak, false);
+  r.Prop("TitleDivider", &C::TitleDivider, &C::SetTitleDivider);
+  r.Prop("SelectionStyle", &C::SelectionStyle, &C::SetSelectionStyle, kvstStyled);
+  r.Prop("Images", &C::Images, &C::SetImages);
+  r.Prop("ImageIndex", &C::ImageIndex, &C::SetImageIndex, -1);
+  r.Prop("ItemHeight", &C::ItemHeight, &C::SetItemHeight, 16);
+  r.Event("OnDrawItem", &C::OnDrawItem);
+  r.Event("OnGetDrawItemParams", &C::OnGetDrawItemParams);
+}
+
 class TkvComboBox : public TkvCustomComboBox {
   KV_CLASS(TkvComboBox, TkvCustomComboBox)
 public:

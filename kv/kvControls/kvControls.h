@@ -12,6 +12,7 @@
 #include "kv/kvControls/kvComboBoxes.h"
 #include "kv/kvControls/kvCustomControl.h"
 #include "kv/kvControls/kvEdits.h"
+#include "kv/kvControls/kvFontLists.h"
 #include "kv/kvControls/kvGalleryMenu.h"
 #include "kv/kvControls/kvGlowEffect.h"
 #include "kv/kvControls/kvGroups.h"

@@ -32,7 +32,9 @@ const TUnit& kvControlsUnit() {
     // kvColorButton.h
     TkvColorButton,
     // kvCalcEdit.h
-    TCalcButton, TCalculatorPanel, TkvPopupCalculatorForm, TkvCalcEdit>(),
+    TCalcButton, TCalculatorPanel, TkvPopupCalculatorForm, TkvCalcEdit,
+    // kvFontLists.h
+    TkvFontListBox, TkvFontComboBox>(),
     &RegisterComboBoxStyleHooks);
   return unit;
 }

@@ -14,20 +14,6 @@
 namespace kalvora {
 
 namespace {
-template <class C>
-void RegisterListLook(TClassRegistrar<C>& r) {
-  r.Prop("Images", &C::Images, &C::SetImages);
-  r.Prop("ImageIndex", &C::ImageIndex, &C::SetImageIndex, -1);
-  r.Prop("WordBreak", &C::WordBreak, &C::SetWordBreak, false);
-  r.Prop("TitleDivider", &C::TitleDivider, &C::SetTitleDivider);
-  r.Color("LineColor", &C::LineColor, &C::SetLineColor, clBtnFace);
-  r.Prop("ShowLines", &C::ShowLines, &C::SetShowLines, false);
-  r.Prop("SelectionStyle", &C::SelectionStyle, &C::SetSelectionStyle, kvstStyled);
-  r.Prop("ShowFocusRect", &C::ShowFocusRect, &C::SetShowFocusRect, true);
-  r.Prop("Style", &C::Style, &C::SetStyle, lbOwnerDrawFixed);
-  r.Event("OnDrawItem", &C::OnDrawItem);
-  r.Event("OnGetDrawItemParams", &C::OnGetDrawItemParams);
-}
 
 // Draws into one item: the device context's origin at the item's corner and its clip narrowed to
 // the item, the canvas on that context with the control's font. Everything is given back at the

@@ -142,6 +142,22 @@ private:
 extern template class TkvListItemControl<TCustomListBox>;
 extern template class TkvListItemControl<TCheckListBox>;
 
+// Registers what the styled list boxes publish of their look.
+template <class C>
+void RegisterListLook(TClassRegistrar<C>& r) {
+  r.Prop("Images", &C::Images, &C::SetImages);
+  r.Prop("ImageIndex", &C::ImageIndex, &C::SetImageIndex, -1);
+  r.Prop("WordBreak", &C::WordBreak, &C::SetWordBreak, false);
+  r.Prop("TitleDivider", &C::TitleDivider, &C::SetTitleDivider);
+  r.Color("LineColor", &C::LineColor, &C::SetLineColor, clBtnFace);
+  r.Prop("ShowLines", &C::ShowLines, &C::SetShowLines, false);
+  r.Prop("SelectionStyle", &C::SelectionStyle, &C::SetSelectionStyle, kvstStyled);
+  r.Prop("ShowFocusRect", &C::ShowFocusRect, &C::SetShowFocusRect, true);
+  r.Prop("Style", &C::Style, &C::SetStyle, lbOwnerDrawFixed);
+  r.Event("OnDrawItem", &C::OnDrawItem);
+  r.Event("OnGetDrawItemParams", &C::OnGetDrawItemParams);
+}
+
 class TkvCustomListBox : public TkvListItemControl<TCustomListBox> {
   KV_CLASS(TkvCustomListBox, TkvListItemControl<TCustomListBox>)
 public:
