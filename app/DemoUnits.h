@@ -3,6 +3,8 @@
 // home page.
 #include <string_view>
 
+#include "platform/core/enums.h"
+
 namespace kalvora {
 
 // The form description compiled in as the resource Name of type FORM.
@@ -14,5 +16,15 @@ const char* DemoHomePage();
 // Opens it with the desktop's opener; the result is not looked at (without an opener nothing
 // happens).
 void OpenHomePage();
+
+// An option combo box's handler: the picked ItemIndex becomes the value of an enumeration
+// property of Target. An index that names no value of the enumeration (none picked, or a list
+// longer than the enumeration) changes nothing.
+template <class Box, class T, class E>
+void SetEnumFromItemIndex(const Box* Combo, T* Target, void (T::*Set)(E)) {
+  const int i = Combo->ItemIndex();
+  if (i < 0 || static_cast<size_t>(i) >= EnumCount<E>()) return;
+  (Target->*Set)(static_cast<E>(i));
+}
 
 }  // namespace kalvora

@@ -154,6 +154,8 @@ void RegisterListLook(TClassRegistrar<C>& r) {
   r.Prop("SelectionStyle", &C::SelectionStyle, &C::SetSelectionStyle, kvstStyled);
   r.Prop("ShowFocusRect", &C::ShowFocusRect, &C::SetShowFocusRect, true);
   r.Prop("Style", &C::Style, &C::SetStyle, lbOwnerDrawFixed);
+  // After Items, so that a description selects among the items it gave.
+  r.Prop("ItemIndex", &C::ItemIndex, &C::SetItemIndex, -1);
   r.Event("OnDrawItem", &C::OnDrawItem);
   r.Event("OnGetDrawItemParams", &C::OnGetDrawItemParams);
 }

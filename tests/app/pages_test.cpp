@@ -1,10 +1,12 @@
-// The group box page and the about page as a user meets them in the main window: the group
-// box's caption check box, the check group's options, the about page's wallpaper showing
-// through its panel and labels, its link; and both pages in every look, drawn to
-// build/sheets/page2-<look>.png and about-<look>.png.
+// The demonstration's pages as a user meets them in the main window: the options of the
+// "Button, Label" and "ListBox, ComboBox" pages, the group box's caption check box, the check
+// group's options, the about page's wallpaper showing through its panel and labels, its link;
+// and the pages in every look, drawn to build/sheets/page<N>-<look>.png and about-<look>.png.
 #include "app/AboutUnit.h"
 #include "app/DemoUnits.h"
+#include "app/StandardUnit1.h"
 #include "app/StandardUnit2.h"
+#include "app/StandardUnit4.h"
 #include "app/mainwindow_support.h"
 #include "platform/shell/shellexec.h"
 #include "platform/themes/looks.h"
@@ -39,6 +41,118 @@ protected:
     return part;
   }
 };
+
+// Page 1: each option changes what its handler names and back; the two menus exclude each
+// other; the options start as the demonstrated button is.
+TEST_F(DemoPagesTest, ButtonPageOptions) {
+  page1.reset();  // the real page instead of the stand-in
+  Pick(2);
+  auto* page = Show<TStandardFrame1>(1);
+  ASSERT_NE(page, nullptr);
+  TkvButton* b = page->kvButton1;
+  // Initial option states match the button.
+  EXPECT_EQ(page->kvComboBox1->ItemIndex(), int(b->StyleKind()));
+  EXPECT_EQ(page->kvCheckBox2->Checked(), b->SplitButton());
+  EXPECT_EQ(page->kvCheckBox5->Checked(), b->CanFocused());
+  EXPECT_EQ(page->kvCheckBox4->Checked(), b->GlowEffect()->Enabled());
+  EXPECT_EQ(page->kvCheckBox3->Checked(), b->Animation());
+  EXPECT_EQ(page->kvCheckBox1->Checked(), b->DropDownMenu() != nullptr);
+  EXPECT_EQ(page->kvCheckBox8->Checked(), b->GalleryMenu() != nullptr);
+  EXPECT_EQ(page->kvGalleryMenu1->ItemIndex(), 2);
+  EXPECT_EQ(page->kvColorButton1->ColorMenu()->Items()->Count(), 42);
+  EXPECT_EQ(page->kvColorButton2->ColorMenu()->Items()->Count(), 16);
+
+  // The kind follows the combo box, for every entry, and an index past the kinds changes nothing.
+  for (int i = 0; i < page->kvComboBox1->Items()->Count(); ++i) {
+    page->kvComboBox1->SetItemIndex(i);
+    page->kvComboBox1Click(page->kvComboBox1);
+    EXPECT_EQ(int(b->StyleKind()), i);
+  }
+  page->kvComboBox1->Items()->Add("not a kind");
+  page->kvComboBox1->SetItemIndex(page->kvComboBox1->Items()->Count() - 1);
+  page->kvComboBox1Click(page->kvComboBox1);
+  EXPECT_EQ(b->StyleKind(), kvbsDropDownButton);
+  page->kvComboBox1->SetItemIndex(0);
+  page->kvComboBox1Click(page->kvComboBox1);
+
+  struct TCase {
+    TkvCheckBox* Box;
+    std::function<bool()> Target;
+  };
+  const TCase cases[] = {
+      {page->kvCheckBox2, [b] { return b->SplitButton(); }},
+      {page->kvCheckBox5, [b] { return b->CanFocused(); }},
+      {page->kvCheckBox4, [b] { return b->GlowEffect()->Enabled(); }},
+      {page->kvCheckBox3, [page] {
+         return page->kvButton1->Animation() && page->kvButton2->Animation() && page->kvButton3->Animation() &&
+                page->kvCheckBox7->Animation() && page->kvRadioButton2->Animation();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Box->Caption());
+    for (int round = 0; round < 2; ++round) {
+      Click(c.Box, 8, c.Box->Height() / 2);
+      Application->ProcessMessages();
+      EXPECT_EQ(c.Target(), c.Box->Checked());
+    }
+  }
+  EXPECT_FALSE(page->kvRadioButton1->Animation()) << "only the buttons the handler names";
+
+  // The drop-down menu and the gallery menu exclude each other.
+  Click(page->kvCheckBox8, 8, 12);
+  EXPECT_EQ(b->GalleryMenu(), page->kvGalleryMenu1);
+  Click(page->kvCheckBox1, 8, 12);
+  EXPECT_EQ(b->DropDownMenu(), page->PopupMenu1);
+  EXPECT_FALSE(page->kvCheckBox8->Checked());
+  EXPECT_EQ(b->GalleryMenu(), nullptr) << "unchecking the gallery option removed it";
+  Click(page->kvCheckBox8, 8, 12);
+  EXPECT_EQ(b->GalleryMenu(), page->kvGalleryMenu1);
+  EXPECT_FALSE(page->kvCheckBox1->Checked());
+  EXPECT_EQ(b->DropDownMenu(), nullptr);
+  Click(page->kvCheckBox8, 8, 12);
+  EXPECT_EQ(b->GalleryMenu(), nullptr);
+  EXPECT_EQ(b->DropDownMenu(), nullptr);
+}
+
+// Page 4: the focus frames of the three lists and the selection style of the nine controls.
+TEST_F(DemoPagesTest, ListPageOptions) {
+  auto* page = Show<TStandardFrame4>(4);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->kvListBox1->ItemIndex(), 0);
+  EXPECT_EQ(page->kvComboBox1->ItemIndex(), 0);
+  EXPECT_EQ(page->kvListBox2->Items()->Count(), 10);
+  EXPECT_EQ(page->kvComboBoxEx1->ItemsEx()->Count(), 5);
+  EXPECT_EQ(page->kvFontListBox1->FontName(), "DejaVu Serif");
+  EXPECT_TRUE(page->kvFontComboBox1->TrueTypeOnly());
+  EXPECT_TRUE(page->kvCheckBox1->Checked());
+  auto frames = [page] {
+    return std::vector<bool>{page->kvListBox1->ShowFocusRect(), page->kvCheckListBox1->ShowFocusRect(),
+                             page->kvListBox2->ShowFocusRect()};
+  };
+  EXPECT_EQ(frames(), std::vector<bool>(3, true));
+  Click(page->kvCheckBox1, 8, 12);
+  EXPECT_EQ(frames(), std::vector<bool>(3, false));
+  Click(page->kvCheckBox1, 8, 12);
+  EXPECT_EQ(frames(), std::vector<bool>(3, true));
+
+  auto styles = [page] {
+    return std::vector<int>{page->kvComboBox1->SelectionStyle(),     page->kvListBox1->SelectionStyle(),
+                            page->kvCheckListBox1->SelectionStyle(), page->kvListBox2->SelectionStyle(),
+                            page->kvComboBoxEx1->SelectionStyle(),   page->kvColorListBox1->SelectionStyle(),
+                            page->kvColorBox1->SelectionStyle(),     page->kvFontListBox1->SelectionStyle(),
+                            page->kvFontComboBox1->SelectionStyle()};
+  };
+  EXPECT_EQ(page->kvComboBox2->ItemIndex(), 0);
+  EXPECT_EQ(styles(), std::vector<int>(9, kvstStyled));
+  for (int i : {1, 0}) {
+    page->kvComboBox2->SetItemIndex(i);
+    page->kvComboBox2Click(page->kvComboBox2);
+    EXPECT_EQ(styles(), std::vector<int>(9, i));
+  }
+  page->kvComboBox2->SetItemIndex(-1);
+  page->kvComboBox2Click(page->kvComboBox2);
+  EXPECT_EQ(styles(), std::vector<int>(9, kvstStyled)) << "no pick changes nothing";
+}
 
 TEST_F(DemoPagesTest, TheGroupBoxCheckBoxEnablesTheButtonInside) {
   auto* page = Show<TStandardFrame2>(2);
@@ -196,6 +310,13 @@ TEST_F(DemoPagesTest, TheAboutLinkOpensTheHomePage) {
 
 // Both pages in the five styles and the classic look.
 TEST_F(DemoPagesTest, SheetsInEveryLook) {
+  page1.reset();  // the real page instead of the stand-in
+  Pick(4);
+  ASSERT_NE(MainForm->CurrentFrame, nullptr);
+  SaveSheets("page4");
+  Pick(1);
+  ASSERT_NE(MainForm->CurrentFrame, nullptr);
+  SaveSheets("page1");
   Pick(2);
   ASSERT_NE(MainForm->CurrentFrame, nullptr);
   SaveSheets("page2");
