@@ -458,7 +458,9 @@ void TkvCustomListView::DrawItem(TCustomListView*, TListItem* Item, TCustomDrawS
   C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(rowBack);
 
-  if (Checkboxes()) icon.Offset(view == vsIcon ? 7 : view == vsSmallIcon ? 16 : 0, 0);
+  // Large icons make room for the check box on their left; the other views already have the
+  // box's room in front of the icon.
+  if (Checkboxes() && view == vsIcon) icon.Offset(7, 0);
   int imageX = -1;
   const int index = Item->ImageIndex();
   if (FThirdImages) {
