@@ -5,6 +5,14 @@
 
 namespace kalvora {
 
+namespace {
+// The unit's start-up: the style hooks of the styled combo boxes and list views.
+void RegisterStyleHooks() {
+  RegisterComboBoxStyleHooks();
+  RegisterListViewStyleHooks();
+}
+}  // namespace
+
 const TUnit& kvControlsUnit() {
   static const TUnit unit("kvControls", {&kvUtilsUnit(), &kvImageCollectionUnit(), &WidgetsUnit()}, UnitClasses<
     // kvGlowEffect.h
@@ -34,8 +42,10 @@ const TUnit& kvControlsUnit() {
     // kvCalcEdit.h
     TCalcButton, TCalculatorPanel, TkvPopupCalculatorForm, TkvCalcEdit,
     // kvFontLists.h
-    TkvFontListBox, TkvFontComboBox>(),
-    &RegisterComboBoxStyleHooks);
+    TkvFontListBox, TkvFontComboBox,
+    // kvTreeViews.h, kvMemo.h
+    TkvCustomTreeView, TkvTreeView, TkvCustomListView, TkvListView, TkvListViewStyleHook, TkvMemo>(),
+    &RegisterStyleHooks);
   return unit;
 }
 

@@ -269,26 +269,32 @@ void TkvCustomEdit::Change() {
 
 // ---- painting -------------------------------------------------------------------------------
 
-void TkvCustomEdit::PaintBackground(HDC DC) {
-  const int W = ClientWidth(), H = ClientHeight();
+void PaintEditGround(TWinControl* Control, TCanvas* Canvas, TColor Color, bool Transparent, std::unique_ptr<TBitmap>& Buffer) {
+  const int W = Control->ClientWidth(), H = Control->ClientHeight();
   if (W <= 0 || H <= 0) return;
+  if (Transparent) {
+    if (!Buffer) Buffer = std::make_unique<TBitmap>();
+    if (Buffer->Width() != W || Buffer->Height() != H) Buffer->SetSize(W, H);
+    PaintParentBackground(Control, Buffer->Canvas());
+    BitBlt(Canvas->Handle(), 0, 0, W, H, Buffer->Canvas()->Handle(), 0, 0, SRCCOPY);
+  } else {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(Color);
+    Canvas->FillRect(TRect(0, 0, W, H));
+  }
+}
+
+void TkvCustomEdit::PaintBackground(HDC DC) {
+  if (ClientWidth() <= 0 || ClientHeight() <= 0) return;
   TCanvas canvas;
   canvas.SetHandle(DC);
   struct TDetach {
     TCanvas& Canvas;
     ~TDetach() { Canvas.SetHandle(nullptr); }
   } detach{canvas};
-  if (FTransparent) {
-    if (!ParentBGBuffer) ParentBGBuffer = std::make_unique<TBitmap>();
-    if (ParentBGBuffer->Width() != W || ParentBGBuffer->Height() != H) ParentBGBuffer->SetSize(W, H);
-    PaintParentBackground(this, ParentBGBuffer->Canvas());
-    BitBlt(DC, 0, 0, W, H, ParentBGBuffer->Canvas()->Handle(), 0, 0, SRCCOPY);
-  } else {
-    canvas.Brush()->SetStyle(bsSolid);
-    canvas.Brush()->SetColor(StyleElements().Contains(seClient) && IsCustomStyle() ? GetEditBrushColor(kvsNormal)
-                                                                                    : Color());
-    canvas.FillRect(TRect(0, 0, W, H));
-  }
+  PaintEditGround(this, &canvas,
+                  StyleElements().Contains(seClient) && IsCustomStyle() ? GetEditBrushColor(kvsNormal) : Color(),
+                  FTransparent, ParentBGBuffer);
   DrawButton(&canvas, FLeftButton.get());
   DrawButton(&canvas, FRightButton.get());
 }

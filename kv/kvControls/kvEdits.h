@@ -231,6 +231,10 @@ private:
   bool FSupportUpDownKeys = false;
 };
 
+// Fills an edit's client area (client coordinates of Canvas): with Color, or when Transparent with
+// what lies behind the control, through Buffer (made and sized to the client area as needed).
+void PaintEditGround(TWinControl* Control, TCanvas* Canvas, TColor Color, bool Transparent, std::unique_ptr<TBitmap>& Buffer);
+
 // The number formatting the edits use: the decimal and thousands separators of the program
 // (a full stop and a comma unless set).
 struct TFormatSettings {
