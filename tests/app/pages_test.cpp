@@ -6,7 +6,10 @@
 #include "app/DemoUnits.h"
 #include "app/StandardUnit1.h"
 #include "app/StandardUnit2.h"
+#include "app/StandardUnit3.h"
 #include "app/StandardUnit4.h"
+#include "app/StandardUnit5.h"
+#include "app/StandardUnit6.h"
 #include "app/mainwindow_support.h"
 #include "platform/shell/shellexec.h"
 #include "platform/themes/looks.h"
@@ -152,6 +155,134 @@ TEST_F(DemoPagesTest, ListPageOptions) {
   page->kvComboBox2->SetItemIndex(-1);
   page->kvComboBox2Click(page->kvComboBox2);
   EXPECT_EQ(styles(), std::vector<int>(9, kvstStyled)) << "no pick changes nothing";
+}
+
+// Checks and unchecks an option check box with the mouse, checking Target after each click.
+template <class F>
+void ToggleTwice(TkvCheckBox* Box, F Target) {
+  SCOPED_TRACE(Box->Caption());
+  for (int round = 0; round < 2; ++round) {
+    const bool was = Box->Checked();
+    const TPoint at = Box->ClientToScreen(TPoint(8, Box->Height() / 2));
+    Headless::Click(at.X, at.Y);
+    Application->ProcessMessages();
+    EXPECT_NE(Box->Checked(), was);
+    Target(Box->Checked());
+  }
+}
+
+// Page 3: the page control's options, the panel's, and the close confirmation.
+TEST_F(DemoPagesTest, PanelPageOptionsAndTheCloseConfirmation) {
+  page3.reset();  // the real page instead of the stand-in
+  auto* page = Show<TStandardFrame3>(3);
+  ASSERT_NE(page, nullptr);
+  TkvPageControl* pc = page->kvPageControl1;
+  TkvPanel* panel = page->kvPanel1;
+  EXPECT_EQ(pc->ActivePage(), page->kvTabSheet1);
+  EXPECT_EQ(page->kvMemo1->Parent(), page->kvTabSheet2);
+  EXPECT_TRUE(page->kvMemo1->Transparent());
+  EXPECT_EQ(page->kvComboBox1->ItemIndex(), int(panel->StyleKind()));
+  EXPECT_EQ(page->kvComboBox3->ItemIndex(), int(panel->BorderStyle()));
+  EXPECT_EQ(page->kvCheckBox3->Checked(), panel->ShowCaption());
+  ToggleTwice(page->kvCheckBox1, [pc](bool On) { EXPECT_EQ(pc->HideTabs(), On); });
+  ToggleTwice(page->kvCheckBox2, [pc](bool On) { EXPECT_EQ(pc->HideBorder(), On); });
+  ToggleTwice(page->kvCheckBox3, [panel](bool On) { EXPECT_EQ(panel->ShowCaption(), On); });
+  ToggleTwice(page->kvCheckBox4, [panel](bool On) {
+    EXPECT_EQ(panel->Wallpapers(), On ? MainForm->kvImageCollection1 : nullptr);
+    EXPECT_EQ(panel->WallpaperIndex(), On ? 0 : -1);
+  });
+  for (int i = 0; i < page->kvComboBox3->Items()->Count(); ++i) {
+    page->kvComboBox3->SetItemIndex(i);
+    page->kvComboBox3Click(page->kvComboBox3);
+    EXPECT_EQ(int(panel->BorderStyle()), i);
+  }
+  for (int i : {3, 0}) {
+    page->kvComboBox1->SetItemIndex(i);
+    page->kvComboBox1Click(page->kvComboBox1);
+    EXPECT_EQ(int(panel->StyleKind()), i);
+    page->kvComboBox2->SetItemIndex(i);
+    page->kvComboBox2Click(page->kvComboBox2);
+    EXPECT_EQ(int(page->kvTabSheet1->StyleKind()), i);
+  }
+  // Closing a page asks; No keeps it, Yes closes it.
+  const int pages = pc->PageCount();
+  Headless::Schedule(10, [] { Headless::KeyPress('N'); });
+  pc->ClosePage(page->kvTabSheet4);
+  Application->ProcessMessages();
+  EXPECT_TRUE(page->kvTabSheet4->TabVisible()) << "No keeps the tab";
+  Headless::Schedule(10, [] { Headless::KeyPress('Y'); });
+  pc->ClosePage(page->kvTabSheet4);
+  Application->ProcessMessages();
+  EXPECT_FALSE(page->kvTabSheet4->TabVisible());
+  EXPECT_EQ(pc->PageCount(), pages) << "FreeOnClose is off: the page stays, without its tab";
+}
+
+// Page 5: the border kind, the border, transparency and the memo's wallpaper.
+TEST_F(DemoPagesTest, EditPageOptions) {
+  auto* page = Show<TStandardFrame5>(5);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->kvPasswordEdit1->TextLength(), 8);
+  EXPECT_EQ(page->kvCalcEdit2->Value(), 100000);
+  const std::vector<TkvCustomEdit*> edits = page->Edits();
+  for (int i : {1, 0}) {
+    page->kvComboBox1->SetItemIndex(i);
+    page->kvComboBox1Click(page->kvComboBox1);
+    for (TkvCustomEdit* e : edits) EXPECT_EQ(int(e->BorderKind()), i) << e->Name();
+  }
+  ToggleTwice(page->kvCheckBox1, [&](bool On) {
+    for (TkvCustomEdit* e : edits) EXPECT_EQ(e->BorderStyle(), On ? bsSingle : bsNone) << e->Name();
+    EXPECT_EQ(page->kvMemo1->BorderStyle(), On ? bsSingle : bsNone);
+  });
+  ToggleTwice(page->kvCheckBox2, [&](bool On) {
+    for (TkvCustomEdit* e : edits) EXPECT_EQ(e->Transparent(), On) << e->Name();
+    EXPECT_EQ(page->kvMemo1->Transparent(), On);
+    EXPECT_FALSE(page->kvMemo2->Transparent()) << "only the controls the handler names";
+  });
+  ToggleTwice(page->kvCheckBox3, [&](bool On) {
+    EXPECT_EQ(page->kvMemo1->Wallpapers(), On ? MainForm->kvImageCollection1 : nullptr);
+    EXPECT_EQ(page->kvMemo1->WallpaperIndex(), On ? 1 : -1);
+  });
+}
+
+// Page 6: the tree's and the list view's options.
+TEST_F(DemoPagesTest, TreeListPageOptions) {
+  auto* page = Show<TStandardFrame6>(6);
+  ASSERT_NE(page, nullptr);
+  TkvTreeView* tree = page->kvTreeView1;
+  TkvListView* list = page->kvListView1;
+  EXPECT_GT(tree->Items()->Count(), 5);
+  EXPECT_EQ(list->Items()->Count(), 5);
+  EXPECT_EQ(page->kvCheckBox4->Checked(), list->Checkboxes());
+  EXPECT_EQ(page->kvCheckBox2->Checked(), tree->ShowLines());
+  EXPECT_EQ(page->kvComboBox3->ItemIndex(), int(list->ViewStyle()));
+  for (int i : {1, 0}) {
+    page->kvComboBox1->SetItemIndex(i);
+    page->kvComboBox1Click(page->kvComboBox1);
+    EXPECT_EQ(int(tree->SelectionStyle()), i);
+    EXPECT_EQ(int(list->SelectionStyle()), i);
+    page->kvComboBox2->SetItemIndex(i);
+    page->kvComboBox2Click(page->kvComboBox2);
+    EXPECT_EQ(int(tree->ButtonStyle()), i);
+  }
+  for (int i : {3, 2, 1, 0}) {
+    page->kvComboBox3->SetItemIndex(i);
+    page->kvComboBox3Click(page->kvComboBox3);
+    EXPECT_EQ(int(list->ViewStyle()), i);
+  }
+  ToggleTwice(page->kvCheckBox1, [&](bool On) {
+    EXPECT_EQ(tree->ShowFocusRect(), On);
+    EXPECT_EQ(list->ShowFocusRect(), On);
+  });
+  ToggleTwice(page->kvCheckBox2, [&](bool On) { EXPECT_EQ(tree->ShowLines(), On); });
+  ToggleTwice(page->kvCheckBox3, [&](bool On) {
+    EXPECT_EQ(tree->ButtonImages(), On ? MainForm->ImageList2 : nullptr);
+    EXPECT_EQ(tree->ButtonCollapseImageIndex(), On ? 11 : -1);
+    EXPECT_EQ(tree->ButtonExpandImageIndex(), On ? 12 : -1);
+  });
+  ToggleTwice(page->kvCheckBox4, [&](bool On) { EXPECT_EQ(list->Checkboxes(), On); });
+  ToggleTwice(page->kvCheckBox5, [&](bool On) { EXPECT_EQ(list->GridLines(), On); });
+  ToggleTwice(page->kvCheckBox6, [&](bool On) { EXPECT_EQ(list->AlternateRow(), On); });
+  ToggleTwice(page->kvCheckBox7, [&](bool On) { EXPECT_EQ(list->RowSelect(), On); });
 }
 
 TEST_F(DemoPagesTest, TheGroupBoxCheckBoxEnablesTheButtonInside) {
@@ -317,6 +448,12 @@ TEST_F(DemoPagesTest, SheetsInEveryLook) {
   Pick(1);
   ASSERT_NE(MainForm->CurrentFrame, nullptr);
   SaveSheets("page1");
+  page3.reset();
+  for (int entry : {3, 5, 6}) {
+    Pick(entry);
+    ASSERT_NE(MainForm->CurrentFrame, nullptr) << entry;
+    SaveSheets("page" + IntToStr(entry));
+  }
   Pick(2);
   ASSERT_NE(MainForm->CurrentFrame, nullptr);
   SaveSheets("page2");
