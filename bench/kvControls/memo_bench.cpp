@@ -30,9 +30,9 @@ void MemoScrollLine(benchmark::State& state, int count) {
   memo->SetScrollBars(ssBoth);
   memo->SetWallpapers(wallpapers);
   memo->SetWallpaperIndex(0);
-  memo->Lines()->BeginUpdate();
-  for (int i = 0; i < count; ++i) memo->Lines()->Add("Line " + IntToStr(i) + " of the memo");
-  memo->Lines()->EndUpdate();
+  String text;
+  for (int i = 0; i < count; ++i) text += "Line " + IntToStr(i) + " of the memo\n";
+  memo->SetText(text);
   form->Show();
   HWND h = memo->Handle();
   SendMessage(h, WM_VSCROLL, SB_LINEDOWN, 0);

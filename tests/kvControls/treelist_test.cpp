@@ -15,6 +15,7 @@
 #include "platform/themes/stylemanager.h"
 #include "platform/themes/stylehooks.h"
 #include "platform/widgets/widgetmsgs.h"
+#include "platform/windows/scrollbars.h"
 
 using namespace kalvora;
 using namespace kvtest;
@@ -304,4 +305,46 @@ TEST_F(TreeListTest, TheListViewHookIsRegisteredForTheLibrarysListViews) {
   EXPECT_NE(dynamic_cast<TkvListViewStyleHook*>(list->StyleHook()), nullptr);
 }
 
+}  // namespace
+
+namespace {
+// ---- the list view hook's thumb drag -----------------------------------------------------------
+
+TEST_F(TreeListTest, UnderACustomStyleTheHorizontalThumbMovesTheListByThePointersDistance) {
+  TkvListView* list = AddReport();
+  for (int i = 0; i < 3; ++i) list->Columns()->Items(i)->SetWidth(300);
+  ApplyLook(*FindLook("tabletdark"));
+  Application->ProcessMessages();
+  HWND h = list->Handle();
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(h, SB_HORZ, &si));
+  ASSERT_EQ(si.nPos, 0);
+  TScrollBarParts parts;
+  ASSERT_TRUE(GetScrollBarParts(h, SB_HORZ, &parts));
+  const int track = parts.LineDown.Left - parts.LineUp.Right;
+  ASSERT_GT(track, 0);
+  TRect wr;
+  GetWindowRect(h, &wr);
+  const TPoint grab(wr.Left + parts.Thumb.Left + parts.Thumb.Width() / 2, wr.Top + parts.Thumb.Top + parts.Thumb.Height() / 2);
+  Headless::MouseMove(grab.X, grab.Y);
+  Headless::MouseDown(VK_LBUTTON, grab.X, grab.Y);
+  Headless::MouseMove(grab.X + 10, grab.Y);
+  Headless::MouseMove(grab.X + 25, grab.Y);
+  Application->ProcessMessages();
+  // 25 pixels of the track's width move the list by that share of the whole range.
+  const double expected = 25.0 / track * (si.nMax - si.nMin);
+  EXPECT_NEAR(GetScrollPos(h, SB_HORZ), expected, 1.0);
+  Headless::MouseUp(VK_LBUTTON, grab.X + 25, grab.Y);
+  Application->ProcessMessages();
+  EXPECT_NEAR(GetScrollPos(h, SB_HORZ), expected, 1.0) << "the release keeps the place";
+  // Back past the start: clamped at 0.
+  GetScrollBarParts(h, SB_HORZ, &parts);
+  const TPoint again(wr.Left + parts.Thumb.Left + 2, grab.Y);
+  Headless::MouseDown(VK_LBUTTON, again.X, again.Y);
+  Headless::MouseMove(again.X - 200, again.Y);
+  Headless::MouseUp(VK_LBUTTON, again.X - 200, again.Y);
+  Application->ProcessMessages();
+  EXPECT_EQ(GetScrollPos(h, SB_HORZ), 0);
+}
 }  // namespace
