@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "controls/support.h"
+#include "kvControls/wallpapers_support.h"
 #include "support/assets.h"
 #include "kv/kvControls/kvEdits.h"
 #include "kv/kvControls/kvPanels.h"
@@ -769,13 +770,7 @@ TEST_F(EditTest, SheetsInTheSixLooks) {
   disabled->RightButton()->SetShowEllipses(true);
   disabled->SetEnabled(false);
   // Transparent, over a wallpaper.
-  auto* panel = New<TkvPanel>(form);
-  panel->SetParent(form);
-  panel->SetBounds(420, 10, 210, 300);
-  auto* wallpapers = New<TkvImageCollection>(form);
-  wallpapers->Images()->Add()->Picture()->LoadFromFile(String(KV_ASSETS_DIR) + "/wallpaper2.png");
-  panel->SetWallpapers(wallpapers);
-  panel->SetWallpaperIndex(0);
+  auto* panel = WallpaperPanel(form, TRect(420, 10, 630, 310));
   auto* t1 = Add(10, 40, 184, 26, panel);
   t1->SetText("Transparent");
   t1->SetTransparent(true);

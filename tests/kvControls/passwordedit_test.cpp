@@ -2,6 +2,7 @@
 // the mouse, word moves, editing limits, the clipboard, the text kept out of the window text,
 // the glyph painting, form descriptions, and sheets of the page's password edits.
 #include "controls/support.h"
+#include "kvControls/wallpapers_support.h"
 #include "support/assets.h"
 #include "kv/kvControls/kvPanels.h"
 #include "kv/kvControls/kvPasswordEdit.h"
@@ -453,13 +454,7 @@ TEST_F(PasswordEditTest, SheetsInTheSixLooks) {
     e->InsertAfter(2, "xyz", true);
     kinds.push_back(e);
   }
-  auto* panel = New<TkvPanel>(form);
-  panel->SetParent(form);
-  panel->SetBounds(220, 10, 210, 200);
-  auto* wallpapers = New<TkvImageCollection>(form);
-  wallpapers->Images()->Add()->Picture()->LoadFromFile(String(KV_ASSETS_DIR) + "/wallpaper2.png");
-  panel->SetWallpapers(wallpapers);
-  panel->SetWallpaperIndex(0);
+  auto* panel = WallpaperPanel(form, TRect(220, 10, 430, 210));
   auto* glyphs = Add(10, 40, 184, 25, panel);
   glyphs->SetText("abcdefgh");
   glyphs->SetTransparent(true);
