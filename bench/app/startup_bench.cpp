@@ -146,6 +146,6 @@ static void BM_PageFullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_MainWindowFrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainWindowFullRepaint)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PageFullRepaint)->ArgsProduct({{1, 2, 4, 14}, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageFullRepaint)->ArgsProduct({{1, 2, 3, 4, 5, 6, 14}, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMicrosecond);
 KV_BASELINE(BM_MainWindowFullRepaint, BM_MainWindowFrameCopy);
 KV_BASELINE(BM_PageFullRepaint, BM_MainWindowFrameCopy);
