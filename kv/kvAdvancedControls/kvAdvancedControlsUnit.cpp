@@ -9,6 +9,8 @@ const TUnit& kvAdvancedControlsUnit() {
   static const TUnit unit("kvAdvancedControls", {&kvControlsUnit()}, UnitClasses<
     // kvAdvancedControl.h
     TkvScrollBar, TkvScrollBarStyleHook, TkvAdvancedCustomControl, TkvAdvancedScrollingControl,
+    // kvGallery.h
+    TkvGalleryItem, TkvGalleryItems, TkvGalleryDropDownButton, TkvPopupGallery, TkvGallery,
     // kvLinkBar.h
     TkvLinkBarItem, TkvLinkBarItems, TkvLinkBar>());
   return unit;
