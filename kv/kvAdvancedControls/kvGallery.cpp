@@ -433,6 +433,9 @@ void TkvGallery::Resize() {
 
 void TkvGallery::Loaded() {
   inherited::Loaded();
+  // The bounds read from the description reach the strip and the page now.
+  AdjustScrollPanel();
+  CalcItemRects();
   if (FItemIndex != -1) ScrollToItem(FItemIndex);
 }
 

@@ -269,7 +269,7 @@ TEST_F(GalleryTest, ChoosingInThePopupSelectsAndBringsTheCellsPage) {
   EXPECT_EQ(gallery->StartIndex(), 0);
 }
 
-TEST_F(GalleryTest, GalleryKeysMoveBySellAndRowAndAltOpens) {
+TEST_F(GalleryTest, GalleryKeysMoveByCellAndRowAndAltOpens) {
   PageItems();
   gallery->SetItemIndex(0);
   gallery->SetFocus();
@@ -455,6 +455,8 @@ end
   EXPECT_EQ(copy->SelectionStyle(), kvastGlow);
   EXPECT_EQ(copy->ItemIndex(), 7);
   EXPECT_EQ(copy->StartIndex(), 6) << "the stored selection's page";
+  EXPECT_EQ(copy->ScrollPanel()->BoundsRect(), TRect(273 - 2 - 17, 2, 273 - 2, 79 - 2)) << "the strip at the right edge";
+  EXPECT_TRUE(copy->UpDown()->Enabled());
   const String written = WriteComponentToText(f);
   auto* again = New<TForm>(nullptr);
   ReadComponentFromText(again, written);
