@@ -275,7 +275,8 @@ void TkvButtonsBar::FreeSectionItems() {
   FVisibleCount = 0;
   FTopIndex = 0;
   if (FItemPanel) FItemPanel->DisableAlign();
-  for (TkvSectionItem* b : items) DisposeButton(b);
+  // Last first: each leaves the end of the panel's list of children.
+  for (auto it = items.rbegin(); it != items.rend(); ++it) DisposeButton(*it);
   if (FItemPanel) FItemPanel->EnableAlign();
 }
 
@@ -587,7 +588,9 @@ void TkvButtonsBar::UpdateItems() {
   FItemPanel->DisableAlign();
   for (int i = 0; i < items->Count(); ++i) {
     TkvButtonBarItem* item = items->Items(i);
-    auto* b = new TkvSectionItem(FItemPanel, i, FSectionIndex, this);
+    // Made without an owner, freed by the bar: freeing an owned component tells every other
+    // component of its owner, which would make a section of many items quadratic to close.
+    auto* b = new TkvSectionItem(nullptr, i, FSectionIndex, this);
     b->SetVisible(false);
     b->SetCaption(item->Caption());
     b->SetHint(item->Hint());
