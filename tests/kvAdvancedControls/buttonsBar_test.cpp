@@ -8,6 +8,7 @@
 #include "kv/kvAdvancedControls/kvButtonsBar.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/streaming/formreader.h"
+#include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
 
 using namespace kalvora;
@@ -360,13 +361,7 @@ TEST_F(ButtonsBarTest, ThePagesBarInEveryStyleAndTheSixLooks) {
   const TVariant variants[] = {{kvbbPushButton, kvbiToolButton, kvbpPanel, 0},
                                {kvbbHeaderSection, kvbiLink, kvbpPanel, 1},
                                {kvbbPushButton, kvbiTransparent, kvbpFormBackground, 2}};
-  struct TLook {
-    const char* Style;
-    bool Classic;
-  };
-  const TLook looks[] = {{TStyleManager::SystemStyleName, false}, {TStyleManager::SystemStyleName, true},
-                         {"Glossy", false}, {"Sapphire Kamri", false}, {"Aqua Light Slate", false},
-                         {"TabletDark", false}};
+  const std::vector<TLook>& looks = Looks();
   const int cw = 169 + 10, ch = 353 + 10;
   // Three looks to a row, each with the three variants.
   TBitmap sheet(static_cast<int>(std::size(variants)) * 3 * cw + 10, 2 * ch + 10);
@@ -374,8 +369,7 @@ TEST_F(ButtonsBarTest, ThePagesBarInEveryStyleAndTheSixLooks) {
   sheet.Canvas()->FillRect(TRect(0, 0, sheet.Width(), sheet.Height()));
   int column = 0;
   for (const TLook& look : looks) {
-    TStyleManager::SetStyle(look.Style);
-    TStyleManager::SetClassicLook(look.Classic);
+    ApplyLook(look);
     for (const TVariant& v : variants) {
       bar->SetButtonStyle(v.Button);
       bar->SetItemStyle(v.Item);

@@ -10,6 +10,7 @@
 #include "platform/controls/screen.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/streaming/formreader.h"
+#include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
 
 using namespace kalvora;
@@ -486,13 +487,7 @@ TEST_F(GalleryTest, ThePagesGalleryAndItsPopupInTheSixLooks) {
   gallery->SetWallpaperIndex(1);
   gallery->SetSelectionStyle(kvastGlow);
   gallery->SetItemIndex(0);
-  struct TLook {
-    const char* Style;
-    bool Classic;
-  };
-  const TLook looks[] = {{TStyleManager::SystemStyleName, false}, {TStyleManager::SystemStyleName, true},
-                         {"Glossy", false}, {"Sapphire Kamri", false}, {"Aqua Light Slate", false},
-                         {"TabletDark", false}};
+  const std::vector<TLook>& looks = Looks();
   const int cw = 273 + 20, ch = 79 + 20 + 229 + 20;
   TBitmap sheet(6 * cw, ch);
   sheet.Canvas()->Brush()->SetColor(clWhite);
@@ -501,9 +496,8 @@ TEST_F(GalleryTest, ThePagesGalleryAndItsPopupInTheSixLooks) {
     for (int y = 0; y < shot.Height(); ++y)
       for (int x = 0; x < shot.Width(); ++x) sheet.ScanLine(Y + y)[X + x] = shot.Row(y)[x] | 0xFF000000u;
   };
-  for (size_t l = 0; l < std::size(looks); ++l) {
-    TStyleManager::SetStyle(looks[l].Style);
-    TStyleManager::SetClassicLook(looks[l].Classic);
+  for (size_t l = 0; l < looks.size(); ++l) {
+    ApplyLook(looks[l]);
     gallery->HidePopup();
     gallery->SetFocus();
     Application->ProcessMessages();
