@@ -60,6 +60,9 @@ bool CanWrite(uint32_t mode, uint32_t uid, uint32_t gid) {
   return (mode & S_IWOTH) != 0;
 }
 
+// Alignments of SHELLDETAILS::fmt (the list view's values).
+constexpr int kLeft = 0, kRight = 1;
+
 // Columns: the standard four, and in the trash where each item came from and when.
 struct TColumn {
   const char* Caption;
@@ -68,12 +71,12 @@ struct TColumn {
   SHCOLSTATEF State;
 };
 constexpr TColumn kColumns[] = {
-    {"Name", LVCFMT_LEFT, 25, SHCOLSTATE_TYPE_STR | SHCOLSTATE_ONBYDEFAULT},
-    {"Size", LVCFMT_RIGHT, 10, SHCOLSTATE_TYPE_INT | SHCOLSTATE_ONBYDEFAULT},
-    {"Type", LVCFMT_LEFT, 10, SHCOLSTATE_TYPE_STR | SHCOLSTATE_ONBYDEFAULT},
-    {"Modified", LVCFMT_LEFT, 14, SHCOLSTATE_TYPE_DATE | SHCOLSTATE_ONBYDEFAULT},
-    {"Original Location", LVCFMT_LEFT, 30, SHCOLSTATE_TYPE_STR | SHCOLSTATE_ONBYDEFAULT},
-    {"Date Deleted", LVCFMT_LEFT, 14, SHCOLSTATE_TYPE_DATE | SHCOLSTATE_ONBYDEFAULT},
+    {"Name", kLeft, 25, SHCOLSTATE_TYPE_STR | SHCOLSTATE_ONBYDEFAULT},
+    {"Size", kRight, 10, SHCOLSTATE_TYPE_INT | SHCOLSTATE_ONBYDEFAULT},
+    {"Type", kLeft, 10, SHCOLSTATE_TYPE_STR | SHCOLSTATE_ONBYDEFAULT},
+    {"Modified", kLeft, 14, SHCOLSTATE_TYPE_DATE | SHCOLSTATE_ONBYDEFAULT},
+    {"Original Location", kLeft, 30, SHCOLSTATE_TYPE_STR | SHCOLSTATE_ONBYDEFAULT},
+    {"Date Deleted", kLeft, 14, SHCOLSTATE_TYPE_DATE | SHCOLSTATE_ONBYDEFAULT},
 };
 
 int Sign(int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
@@ -320,7 +323,7 @@ String TFolder::ChildPath(const TItem& Item) const {
 }
 
 TFolder* TFolder::MakeChild(const TItem& Item) const {
-  if (!AcceptsKind(Item.Kind)) return nullptr;
+  if (!AcceptsKind(Item.Kind) || !Item.IsFolder()) return nullptr;
   TItemIdList one(MakeItemList(Item));
   TItemIdList abs(ILCombine(FAbs.Get(), one.Get()));
   if (!abs) return nullptr;
@@ -332,7 +335,6 @@ TFolder* TFolder::MakeChild(const TItem& Item) const {
     case ikVolume:
     case ikFile:
     case ikTrashed: {
-      if (!Item.IsFolder()) return nullptr;
       const String path = ChildPath(Item);
       if (path.empty()) return nullptr;
       return new TFolder(fkFileSystem, path, String(), abs.Get());
@@ -384,39 +386,31 @@ HRESULT TFolder::ParseDisplayName(HWND, void*, const String& Name, ULONG* pchEat
                                   ULONG* pdwAttributes) {
   if (!ppidl) return E_POINTER;
   *ppidl = nullptr;
-  String name = Name;
-  bool relative = !name.empty() && name[0] != '/' && name[0] != '~' && name.find(":/") == String::npos;
-  if (relative && FKind == fkFileSystem) name = Join(FPath, name);
-  else if (relative && FKind == fkDesktop) {
-    const String desk = XdgUserDir(udDesktop);
-    // A bare name on the desktop is one of the desktop folder's items.
-    if (desk.empty()) return HRESULT_FROM_ERRNO(ENOENT);
-    std::string bytes;
-    TItem item;
-    item.Kind = ikFile;
-    const int dir = open(desk.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return HRESULT_FROM_ERRNO(errno);
-    int err = FAILED(ValidateFileName(name)) ? EINVAL : StatItem(dir, name.c_str(), &item);
-    close(dir);
-    if (err) return HRESULT_FROM_ERRNO(err);
-    item.Name = name;
-    if (!EncodeItem(item, &bytes)) return E_INVALIDARG;
-    *ppidl = MakeList(bytes);
-  } else if (relative) {
-    return E_INVALIDARG;
-  }
-  if (!*ppidl) {
-    TItemIdList abs;
-    if (HRESULT hr = ParseAbsolute(name, abs.Put()); FAILED(hr)) return hr;
-    // The part below this folder: this folder's own list must lead it.
-    const UINT own = ILGetSize(FAbs.Get()) - 2;
-    const UINT all = ILGetSize(abs.Get());
-    if (all - 2 < own || memcmp(abs.Get(), FAbs.Get(), own) != 0) {
-      // The prefix may have been built another way (a file-system path names its own chain).
-      if (FKind != fkDesktop) return E_INVALIDARG;
+  if (Name.empty()) return E_INVALIDARG;
+  const bool relative = Name[0] != '/' && Name[0] != '~' && Name.find(":/") == String::npos;
+  if (FKind == fkDesktop && !relative) {
+    // The desktop reads every absolute name.
+    if (HRESULT hr = ParseAbsolute(Name, ppidl); FAILED(hr)) return hr;
+  } else {
+    // A name below this folder: relative, or a path inside the folder's own.
+    String base = FKind == fkFileSystem ? FPath : (FKind == fkDesktop ? XdgUserDir(udDesktop) : String());
+    if (base.empty()) return E_INVALIDARG;
+    std::vector<String> parts;
+    if (relative) {
+      parts = PathParts(Name);
+      if (Name.find("..") != String::npos)
+        for (const String& p : SplitString(Name, '/'))
+          if (p == "..") return E_INVALIDARG;  // nothing above this folder
+    } else {
+      const std::vector<String> all = PathParts(Name[0] == '~' ? XdgHome() + Name.substr(1) : Name);
+      const std::vector<String> own = PathParts(base);
+      if (all.size() <= own.size() || !std::equal(own.begin(), own.end(), all.begin())) return E_INVALIDARG;
+      parts.assign(all.begin() + static_cast<ptrdiff_t>(own.size()), all.end());
     }
-    *ppidl = FKind == fkDesktop ? abs.Release() : ILClone(reinterpret_cast<PCItemIDList>(
-                                                          reinterpret_cast<const uint8_t*>(abs.Get()) + own));
+    if (parts.empty()) return E_INVALIDARG;
+    std::string bytes;
+    if (HRESULT hr = AppendPath(base, parts, &bytes); FAILED(hr)) return hr;
+    *ppidl = MakeList(bytes);
     if (!*ppidl) return E_OUTOFMEMORY;
   }
   if (pchEaten) *pchEaten = static_cast<ULONG>(Name.size());

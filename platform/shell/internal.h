@@ -139,6 +139,11 @@ void SetStrRet(STRRET* Str, std::string_view s);
 // The absolute list of a path (every component must exist) or of the names "~", "trash:///",
 // "computer:///", "network:///", "printers:///" and file: URIs.
 HRESULT ParseAbsolute(const String& Name, PItemIDList* Abs);
+// Appends the items of Components below Base (a folder path that exists) to Bytes; every
+// component must exist, and all but the last be folders.
+HRESULT AppendPath(const String& Base, const std::vector<String>& Components, std::string* Bytes);
+// The parts of a path, "." and empty parts dropped and ".." taken back.
+std::vector<String> PathParts(const String& Path);
 // The absolute list of a virtual folder's name.
 PItemIDList VirtualFolderList(const String& Name);
 

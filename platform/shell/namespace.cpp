@@ -34,8 +34,9 @@ TItem Special(TItemKind kind, std::string_view name = {}) {
   return it;
 }
 
-// Appends the items of Components below Base (a folder path that exists) to Bytes; every
-// component must exist, and all but the last be folders.
+}  // namespace
+
+namespace shellns {
 HRESULT AppendPath(const String& Base, const std::vector<String>& Components, std::string* Bytes) {
   String cur = Base;
   for (size_t i = 0; i < Components.size(); ++i) {
@@ -53,7 +54,6 @@ HRESULT AppendPath(const String& Base, const std::vector<String>& Components, st
   return S_OK;
 }
 
-// The parts of an absolute path, "." and empty parts dropped and ".." taken back.
 std::vector<String> PathParts(const String& p) {
   std::vector<String> parts;
   for (const String& s : SplitString(p, '/')) {
@@ -66,9 +66,6 @@ std::vector<String> PathParts(const String& p) {
   }
   return parts;
 }
-}  // namespace
-
-namespace shellns {
 
 PItemIDList VirtualFolderList(const String& Name) { return MakeItemList(Special(ikVirtual, Name)); }
 

@@ -179,8 +179,6 @@ enum : SHCOLSTATEF {
   SHCOLSTATE_TYPE_STR = 0x1, SHCOLSTATE_TYPE_INT = 0x2, SHCOLSTATE_TYPE_DATE = 0x3, SHCOLSTATE_TYPEMASK = 0xF,
   SHCOLSTATE_ONBYDEFAULT = 0x10
 };
-// Column alignment of a detail column.
-enum : int { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
 
 // A string handed back by the shell. STRRET_WSTR: pOleStr, a task-allocator string (UTF-8 or,
 // for names, the file system's bytes) that the receiver frees; STRRET_OFFSET: the single-byte
@@ -197,9 +195,10 @@ struct STRRET {
 // The text of a STRRET (the WSTR string is freed); Pidl is the list an OFFSET refers to.
 String StrRetToString(STRRET* Str, PCItemIDList Pidl);
 
-// The caption, alignment, width (in characters) and text of a detail column.
+// The caption, alignment (the list view's LVCFMT_ values: 0 left, 1 right, 2 centre), width
+// (in characters) and text of a detail column.
 struct SHELLDETAILS {
-  int fmt = LVCFMT_LEFT;
+  int fmt = 0;
   int cxChar = 0;
   STRRET str;
 };
