@@ -258,8 +258,9 @@ private:
       case vProperties: {
         std::vector<TShellItemProperties> props;
         for (const TItemIdList& l : FItems) {
-          TItem it;
-          DecodeItem(l.Get(), &it);
+          TItem listed;
+          DecodeItem(l.Get(), &listed);
+          const TItem it = FFolder->WithStatus(listed);
           TShellItemProperties p;
           p.Name = NameOf(l);
           p.Type = FFolder->ColumnText(it, 2);

@@ -349,6 +349,11 @@ int CompareFileNames(std::string_view A, std::string_view B) {
 }
 
 String DisplayFileName(std::string_view Name) {
+  size_t plain = 0;
+  while (plain < Name.size() && static_cast<unsigned char>(Name[plain]) >= 0x20 &&
+         static_cast<unsigned char>(Name[plain]) < 0x7F)
+    ++plain;
+  if (plain == Name.size()) return String(Name);
   String out;
   out.reserve(Name.size());
   for (size_t i = 0; i < Name.size();) {

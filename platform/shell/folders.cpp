@@ -227,9 +227,26 @@ private:
       if (name[0] == '.' && !(FFlags & SHCONTF_INCLUDEHIDDEN)) continue;
       TItem item;
       item.Kind = ikFile;
-      const int err = StatItem(fd, name, &item);
-      if (err == ENOENT) continue;  // removed since the listing was read
-      if (err != 0) item.Flags = (e->d_type == DT_DIR) ? ifFolder : 0;  // no access to its status
+      if (e->d_type == DT_DIR || e->d_type == DT_REG || e->d_type == DT_FIFO || e->d_type == DT_SOCK ||
+          e->d_type == DT_CHR || e->d_type == DT_BLK) {
+        // The listing says what the entry is: its status is read when something asks for it.
+        item.Flags = (e->d_type == DT_DIR ? ifFolder : 0) | ifNoStatus;
+      } else if (e->d_type == DT_LNK) {
+        // A link is a folder when its target is one: that needs the target's status.
+        struct stat target;
+        item.Flags = ifLink | ifNoStatus;
+        if (fstatat(fd, name, &target, 0) == 0) {
+          if (S_ISDIR(target.st_mode)) item.Flags |= ifFolder;
+        } else if (errno == ENOENT && faccessat(fd, name, F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
+          continue;  // the link itself is gone
+        } else {
+          item.Flags |= ifBroken;
+        }
+      } else {
+        const int err = StatItem(fd, name, &item);
+        if (err == ENOENT) continue;  // removed since the listing was read
+        if (err != 0) item.Flags = ifNoStatus;  // no access to its status
+      }
       const bool folder = item.IsFolder();
       if (folder ? !(FFlags & SHCONTF_FOLDERS) : !(FFlags & SHCONTF_NONFOLDERS)) continue;
       item.Name = name;
@@ -266,7 +283,9 @@ TItem SpecialItem(TItemKind kind, std::string_view name = {}) {
 TFolder::TFolder(TFolderKind Kind, String Path, String Name, PCItemIDList Abs)
     : FKind(Kind), FPath(std::move(Path)), FName(std::move(Name)), FAbs(ILClone(Abs)) {}
 
-TFolder::~TFolder() = default;
+TFolder::~TFolder() {
+  if (FDirFd >= 0) close(FDirFd);
+}
 
 HRESULT TFolder::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
@@ -522,6 +541,35 @@ HRESULT TFolder::CreateViewObject(HWND, REFIID riid, void** ppv) {
   return E_NOINTERFACE;
 }
 
+// ---- status ----
+TItem TFolder::WithStatus(const TItem& It) {
+  if (!(It.Flags & ifNoStatus)) return It;
+  TItem out = It;
+  out.Flags &= static_cast<uint8_t>(~ifNoStatus);
+  std::lock_guard<std::mutex> lock(FStatusLock);
+  auto [entry, added] = FStatus.try_emplace(std::string(It.Name));
+  TStatus& st = entry->second;
+  if (added) {
+    // Entries of this folder are read through its descriptor (no path to walk); others by path.
+    if (It.Kind == ikFile && FDirFd == -2) {
+      const String dir = FKind == fkDesktop ? XdgUserDir(udDesktop) : (FKind == fkFileSystem ? FPath : String());
+      FDirFd = dir.empty() ? -1 : open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    TItem read;
+    int err = 0;
+    if (It.Kind == ikFile && FDirFd >= 0) {
+      err = StatItem(FDirFd, entry->first.c_str(), &read);
+    } else {
+      const String path = ChildPath(It);
+      err = path.empty() ? ENOENT : StatItem(AT_FDCWD, path.c_str(), &read);
+    }
+    if (err == 0) st = {read.Mode, read.Uid, read.Gid, read.Size, read.MTime, read.MTimeNs, read.Dev};
+  }
+  out.Mode = st.Mode, out.Uid = st.Uid, out.Gid = st.Gid, out.Size = st.Size, out.MTime = st.MTime,
+  out.MTimeNs = st.MTimeNs, out.Dev = st.Dev;
+  return out;
+}
+
 // ---- order ----
 int TFolder::CompareItems(const TItem& A, const TItem& B, UINT Column) {
   if (A.Kind != B.Kind) return KindRank(A.Kind) < KindRank(B.Kind) ? -1 : 1;
@@ -533,12 +581,19 @@ int TFolder::CompareItems(const TItem& A, const TItem& B, UINT Column) {
   int c = 0;
   switch (Column) {
     case 1:
-      if (!A.IsFolder()) c = A.Size < B.Size ? -1 : (A.Size > B.Size ? 1 : 0);
+      if (!A.IsFolder()) {
+        const uint64_t sa = WithStatus(A).Size, sb = WithStatus(B).Size;
+        c = sa < sb ? -1 : (sa > sb ? 1 : 0);
+      }
       break;
     case 2:
       if (!A.IsFolder()) c = CompareFileNames(ColumnText(A, 2), ColumnText(B, 2));
       break;
-    case 3: c = A.MTime != B.MTime ? Sign(A.MTime - B.MTime) : Sign(int64_t{A.MTimeNs} - int64_t{B.MTimeNs}); break;
+    case 3: {
+      const TItem a = WithStatus(A), b = WithStatus(B);
+      c = a.MTime != b.MTime ? Sign(a.MTime - b.MTime) : Sign(int64_t{a.MTimeNs} - int64_t{b.MTimeNs});
+      break;
+    }
     case 4: c = CompareFileNames(DirOf(A.Extra2), DirOf(B.Extra2)); break;
     case 5: c = Sign(A.Aux - B.Aux); break;
     default: break;
@@ -619,21 +674,27 @@ SFGAOF TFolder::AttributesOf(const TItem& It, SFGAOF Asked) {
       else a |= SFGAO_STREAM;
       if (It.Flags & ifLink) a |= SFGAO_LINK;
       if (It.IsHidden()) a |= SFGAO_HIDDEN | SFGAO_GHOSTED;
-      bool readOnly = It.Mode != 0 && !CanWrite(It.Mode, It.Uid, It.Gid);
-      // The volume: removable media and read-only mounts (one look-up per device).
-      if (!FDevKnown || It.Dev != FDev) {
-        TMountEntry m;
-        const bool found = FindMountOfDevice(It.Dev, &m);
-        FDev = It.Dev;
-        FDevKnown = true;
-        FDevRemovable = found && m.Removable;
-        FDevReadOnly = found && m.ReadOnly;
+      // Renaming and deleting change the folder: allowed when it is writable (which a read-only
+      // mount is not).
+      if (It.Kind == ikFile && ParentWritable()) a |= SFGAO_CANRENAME | SFGAO_CANDELETE;
+      // What needs the item's status is read only when asked for (an empty request asks for all).
+      if (Asked == 0 || (Asked & (SFGAO_READONLY | SFGAO_DROPTARGET | SFGAO_REMOVABLE))) {
+        const TItem st = WithStatus(It);
+        bool readOnly = st.Mode != 0 && !CanWrite(st.Mode, st.Uid, st.Gid);
+        // The volume: removable media and read-only mounts (one look-up per device).
+        if (!FDevKnown || st.Dev != FDev) {
+          TMountEntry m;
+          const bool found = FindMountOfDevice(st.Dev, &m);
+          FDev = st.Dev;
+          FDevKnown = true;
+          FDevRemovable = found && m.Removable;
+          FDevReadOnly = found && m.ReadOnly;
+        }
+        if (FDevRemovable) a |= SFGAO_REMOVABLE;
+        if (FDevReadOnly) readOnly = true;
+        if (readOnly) a |= SFGAO_READONLY;
+        if (It.IsFolder() && !readOnly) a |= SFGAO_DROPTARGET;
       }
-      if (FDevRemovable) a |= SFGAO_REMOVABLE;
-      if (FDevReadOnly) readOnly = true;
-      if (readOnly) a |= SFGAO_READONLY;
-      if (It.IsFolder() && !readOnly) a |= SFGAO_DROPTARGET;
-      if (It.Kind == ikFile && !FDevReadOnly && ParentWritable()) a |= SFGAO_CANRENAME | SFGAO_CANDELETE;
       break;
     }
   }
@@ -817,10 +878,12 @@ String TFolder::ColumnText(const TItem& It, UINT Column) {
       if (FAILED(GetDisplayNameOf(one.Get(), SHGDN_INFOLDER, &s))) return String();
       return StrRetToString(&s, one.Get());
     }
-    case 1: return (It.IsFolder() || (It.Kind != ikFile && It.Kind != ikTrashed)) ? String() : FormatFileSize(It.Size);
+    case 1:
+      return (It.IsFolder() || (It.Kind != ikFile && It.Kind != ikTrashed)) ? String()
+                                                                               : FormatFileSize(WithStatus(It).Size);
     case 2: return SharedMimeDatabase()->Description(TypeOfItem(It));
     case 3: return (It.Kind == ikFile || It.Kind == ikTrashed || It.Kind == ikHome || It.Kind == ikVolume)
-                       ? FormatFileTime(static_cast<time_t>(It.MTime))
+                       ? FormatFileTime(static_cast<time_t>(WithStatus(It).MTime))
                        : String();
     case 4: return It.Kind == ikTrashed ? DisplayFileName(DirOf(It.Extra2)) : String();
     case 5: return It.Kind == ikTrashed && It.Aux ? FormatFileTime(static_cast<time_t>(It.Aux)) : String();

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,7 @@ enum : uint8_t {
   ifLink = 2,        // a symbolic link
   ifBroken = 4,      // a link whose target cannot be reached (missing, a loop)
   ifRemovable = 8,   // on removable media (volumes)
+  ifNoStatus = 16,   // the status fields were not read (enumeration reads names and types only)
 };
 constexpr size_t kItemHeader = 2 + 4 + 4 * 3 + 8 + 8 + 4 + 8 + 8;  // up to the first length
 constexpr size_t kItemMinSize = kItemHeader + 6;
@@ -105,6 +108,8 @@ public:
   TFolder* ResolveParent(PCItemIDList Pidl, PCItemIDList* Last);
   // Attributes of one child item.
   SFGAOF AttributesOf(const TItem& Item, SFGAOF Asked);
+  // The item with its status fields read (from the item, the folder's cache, or the disk once).
+  TItem WithStatus(const TItem& Item);
   // The number of columns of this folder's details.
   UINT ColumnCount() const;
   // The item's text in a column, with its typed key for sorting.
@@ -125,6 +130,17 @@ private:
   bool FWritable = false, FWritableKnown = false;
   uint64_t FDev = 0;
   bool FDevRemovable = false, FDevReadOnly = false, FDevKnown = false;
+  // Status of entries read on demand, by name.
+  struct TStatus {
+    uint32_t Mode = 0, Uid = 0, Gid = 0;
+    uint64_t Size = 0;
+    int64_t MTime = 0;
+    uint32_t MTimeNs = 0;
+    uint64_t Dev = 0;
+  };
+  std::mutex FStatusLock;
+  int FDirFd = -2;  // the folder opened for fstatat, -1 when it cannot be, -2 before the first try
+  std::unordered_map<std::string, TStatus> FStatus;
 };
 
 // The desktop folder (one per process, a new reference).

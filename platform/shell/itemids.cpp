@@ -196,16 +196,6 @@ String StrRetToString(STRRET* Str, PCItemIDList Pidl) {
 namespace shellns {
 
 namespace {
-void Put16(std::string* o, uint16_t v) {
-  o->push_back(static_cast<char>(v & 0xFF));
-  o->push_back(static_cast<char>(v >> 8));
-}
-void Put32(std::string* o, uint32_t v) {
-  for (int i = 0; i < 4; ++i) o->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void Put64(std::string* o, uint64_t v) {
-  for (int i = 0; i < 8; ++i) o->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 uint32_t Get32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
@@ -216,22 +206,29 @@ uint64_t Get64(const uint8_t* p) { return static_cast<uint64_t>(Get32(p)) | stat
 bool EncodeItem(const TItem& Item, std::string* Out) {
   const size_t size = kItemMinSize + Item.Name.size() + Item.Extra.size() + Item.Extra2.size();
   if (size > 0xFFFF) return false;
-  Put16(Out, static_cast<uint16_t>(size));
-  Out->push_back('k');
-  Out->push_back(static_cast<char>(Item.Kind));
-  Out->push_back(static_cast<char>(Item.Flags));
-  Out->push_back(0);
-  Put32(Out, Item.Mode);
-  Put32(Out, Item.Uid);
-  Put32(Out, Item.Gid);
-  Put64(Out, Item.Size);
-  Put64(Out, static_cast<uint64_t>(Item.MTime));
-  Put32(Out, Item.MTimeNs);
-  Put64(Out, Item.Dev);
-  Put64(Out, static_cast<uint64_t>(Item.Aux));
+  const size_t at = Out->size();
+  Out->resize(at + size);
+  auto* p = reinterpret_cast<uint8_t*>(Out->data() + at);
+  auto put = [&p](uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) *p++ = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+  };
+  put(size, 2);
+  *p++ = 'k';
+  *p++ = static_cast<uint8_t>(Item.Kind);
+  *p++ = Item.Flags;
+  *p++ = 0;
+  put(Item.Mode, 4);
+  put(Item.Uid, 4);
+  put(Item.Gid, 4);
+  put(Item.Size, 8);
+  put(static_cast<uint64_t>(Item.MTime), 8);
+  put(Item.MTimeNs, 4);
+  put(Item.Dev, 8);
+  put(static_cast<uint64_t>(Item.Aux), 8);
   for (std::string_view s : {Item.Name, Item.Extra, Item.Extra2}) {
-    Put16(Out, static_cast<uint16_t>(s.size()));
-    Out->append(s);
+    put(s.size(), 2);
+    if (!s.empty()) memcpy(p, s.data(), s.size());
+    p += s.size();
   }
   return true;
 }
