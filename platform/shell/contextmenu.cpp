@@ -63,27 +63,11 @@ constexpr TVerb kVerbs[] = {
 };
 enum { vOpen, vRestore, vCopy, vPaste, vDelete, vRename, vProperties, vCount };
 
-class TContextMenu final : public IContextMenu2 {
+class TContextMenu final : public TRefCounted<IContextMenu2, IID_IContextMenu> {
 public:
   TContextMenu(TFolder* Folder, UINT Count, const PCItemIDList* Items, HWND Owner) : FFolder(Folder), FOwner(Owner) {
     FFolder->AddRef();
     for (UINT i = 0; i < Count; ++i) FItems.emplace_back(ILCloneFirst(Items[i]));
-  }
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IContextMenu || riid == IID_IContextMenu2) {
-      *ppv = static_cast<IContextMenu2*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++FRefs; }
-  ULONG Release() override {
-    const ULONG n = --FRefs;
-    if (n == 0) delete this;
-    return n;
   }
 
   HRESULT QueryContextMenu(HMENU Menu, UINT Index, UINT First, UINT Last, UINT Flags) override {
@@ -188,26 +172,38 @@ private:
     return SUCCEEDED(FFolder->GetDisplayNameOf(l.Get(), SHGDN_INFOLDER, &s)) ? StrRetToString(&s, l.Get()) : String();
   }
 
+  // Runs Fn on every item until one fails; Failed names that one.
+  template <class F>
+  HRESULT EachItem(String* Failed, F&& Fn) {
+    for (const TItemIdList& l : FItems) {
+      TItem it;
+      DecodeItem(l.Get(), &it);
+      const HRESULT hr = Fn(it);
+      if (FAILED(hr)) {
+        *Failed = NameOf(l);
+        return hr;
+      }
+    }
+    return S_OK;
+  }
+
   HRESULT Run(int Verb, CMINVOKECOMMANDINFO* Info, String* Failed) {
     switch (Verb) {
       case vOpen:
-        for (const TItemIdList& l : FItems) {
-          TItem it;
-          DecodeItem(l.Get(), &it);
+        return EachItem(Failed, [&](const TItem& it) {
           String target = PathOf(it);
           if (target.empty()) {
+            // Folders without a path open by their address (trash:///, computer:///).
+            TItemIdList one(MakeItemList(it));
             STRRET s;
-            if (FAILED(FFolder->GetDisplayNameOf(l.Get(), SHGDN_FORPARSING, &s))) return E_FAIL;
-            target = StrRetToString(&s, l.Get());
+            if (FAILED(FFolder->GetDisplayNameOf(one.Get(), SHGDN_FORPARSING, &s))) return E_FAIL;
+            target = StrRetToString(&s, one.Get());
           }
-          const intptr_t r = ShellExecute(Info->hwnd, "open", target, String(), Info->lpDirectory ? Info->lpDirectory : "",
-                                          Info->nShow);
-          if (r <= 32) {
-            *Failed = NameOf(l);
-            return r == SE_ERR_FNF ? HRESULT_FROM_ERRNO(ENOENT) : E_FAIL;
-          }
-        }
-        return S_OK;
+          const intptr_t r = ShellExecute(Info->hwnd, "open", target, String(),
+                                          Info->lpDirectory ? Info->lpDirectory : "", Info->nShow);
+          if (r > 32) return S_OK;
+          return r == SE_ERR_FNF ? HRESULT_FROM_ERRNO(ENOENT) : E_FAIL;
+        });
       case vCopy: {
         std::vector<String> paths;
         for (const TItemIdList& l : FItems) {
@@ -233,27 +229,11 @@ private:
         return S_OK;
       }
       case vDelete:
-        for (const TItemIdList& l : FItems) {
-          TItem it;
-          DecodeItem(l.Get(), &it);
-          const HRESULT hr = MoveToTrash(PathOf(it), nullptr, nullptr);
-          if (FAILED(hr)) {
-            *Failed = NameOf(l);
-            return hr;
-          }
-        }
-        return S_OK;
+        return EachItem(Failed, [&](const TItem& it) { return MoveToTrash(PathOf(it), nullptr, nullptr); });
       case vRestore:
-        for (const TItemIdList& l : FItems) {
-          TItem it;
-          DecodeItem(l.Get(), &it);
-          const HRESULT hr = RestoreFromTrash(String(it.Extra), String(it.Name), nullptr);
-          if (FAILED(hr)) {
-            *Failed = NameOf(l);
-            return hr;
-          }
-        }
-        return S_OK;
+        return EachItem(Failed, [&](const TItem& it) {
+          return RestoreFromTrash(String(it.Extra), String(it.Name), nullptr);
+        });
       case vRename: return E_NOTIMPL;  // the view edits the name in place and calls SetNameOf
       case vProperties: {
         std::vector<TShellItemProperties> props;
@@ -280,7 +260,6 @@ private:
     }
   }
 
-  std::atomic<ULONG> FRefs{1};
   TFolder* FFolder;
   HWND FOwner;
   std::vector<TItemIdList> FItems;

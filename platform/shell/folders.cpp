@@ -103,25 +103,9 @@ std::string_view SortName(const TItem& it) {
 }
 
 // ---- enumerators ----
-class TListEnum final : public IEnumIDList {
+class TListEnum final : public TRefCounted<IEnumIDList> {
 public:
   explicit TListEnum(std::vector<std::string> Items) : FItems(std::move(Items)) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IEnumIDList) {
-      *ppv = static_cast<IEnumIDList*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++FRefs; }
-  ULONG Release() override {
-    const ULONG n = --FRefs;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT Next(ULONG celt, PItemIDList* rgelt, ULONG* fetched) override {
     if (!rgelt) return E_POINTER;
     ULONG n = 0;
@@ -151,34 +135,16 @@ public:
   }
 
 private:
-  ~TListEnum() override = default;
-  std::atomic<ULONG> FRefs{1};
   std::vector<std::string> FItems;
   size_t FAt = 0;
 };
 
 // The entries of one folder, read as they are asked for: one readdir and one fstatat per entry
 // (a second for symbolic links). Entries that vanish between the two are left out.
-class TDirEnum final : public IEnumIDList {
+class TDirEnum final : public TRefCounted<IEnumIDList> {
 public:
   TDirEnum(DIR* Dir, String Path, SHCONTF Flags, std::vector<std::string> Leading)
       : FDir(Dir), FPath(std::move(Path)), FFlags(Flags), FLeading(std::move(Leading)) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IEnumIDList) {
-      *ppv = static_cast<IEnumIDList*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++FRefs; }
-  ULONG Release() override {
-    const ULONG n = --FRefs;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT Next(ULONG celt, PItemIDList* rgelt, ULONG* fetched) override {
     if (!rgelt) return E_POINTER;
     ULONG n = 0;
@@ -255,7 +221,6 @@ private:
       return MakeList(FBuffer);
     }
   }
-  std::atomic<ULONG> FRefs{1};
   DIR* FDir;
   String FPath;
   SHCONTF FFlags;
@@ -270,13 +235,6 @@ std::string Encoded(const TItem& it) {
   return s;
 }
 
-TItem SpecialItem(TItemKind kind, std::string_view name = {}) {
-  TItem it;
-  it.Kind = kind;
-  it.Flags = ifFolder;
-  it.Name = name;
-  return it;
-}
 }  // namespace
 
 // ---- the folder object ----
@@ -386,19 +344,6 @@ TFolder* TFolder::ResolveParent(PCItemIDList Pidl, PCItemIDList* Last) {
     at = next;
   }
 }
-
-namespace {
-// Holds a folder reference from ResolveParent.
-struct TFolderRef {
-  TFolder* F;
-  explicit TFolderRef(TFolder* f) : F(f) {}
-  TFolderRef(const TFolderRef&) = delete;
-  TFolderRef& operator=(const TFolderRef&) = delete;
-  ~TFolderRef() {
-    if (F) F->Release();
-  }
-};
-}  // namespace
 
 // ---- parsing ----
 HRESULT TFolder::ParseDisplayName(HWND, void*, const String& Name, ULONG* pchEaten, PItemIDList* ppidl,

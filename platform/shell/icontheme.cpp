@@ -44,37 +44,34 @@ String ParseIconThemeIndex(std::string_view Text, TIconThemeIndex* Index) {
   // Groups and their keys, each group once (the first wins).
   std::unordered_map<String, std::unordered_map<String, String>> groups;
   std::unordered_map<String, String>* current = nullptr;
-  size_t pos = 0, lineNo = 0;
-  while (pos < Text.size()) {
-    size_t end = Text.find('\n', pos);
-    if (end == std::string_view::npos) end = Text.size();
-    ++lineNo;
-    std::string_view line = Text.substr(pos, end - pos);
-    pos = end + 1;
-    if (line.size() > kMaxIconThemeLineSize)
-      return "index.theme:" + IntToStr(static_cast<int64_t>(lineNo)) + ": line longer than " +
-             IntToStr(static_cast<int64_t>(kMaxIconThemeLineSize)) + " bytes";
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const String trimmed = Trim(line);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-    if (trimmed[0] == '[') {
-      if (trimmed.back() != ']') {
-        current = nullptr;
-        continue;
-      }
-      const String name = trimmed.substr(1, trimmed.size() - 2);
-      if (groups.size() > kMaxIconThemeDirectories + 1 && !groups.count(name))
-        return "index.theme:" + IntToStr(static_cast<int64_t>(lineNo)) + ": more than " +
-               IntToStr(static_cast<int64_t>(kMaxIconThemeDirectories)) + " groups";
-      auto [it, added] = groups.try_emplace(name);
-      current = added ? &it->second : nullptr;
-      continue;
+  String error;
+  ForEachLine(Text, [&](std::string_view line, size_t lineNo) {
+    if (line.size() > kMaxIconThemeLineSize) {
+      error = "index.theme:" + IntToStr(static_cast<int64_t>(lineNo)) + ": line longer than " +
+              IntToStr(static_cast<int64_t>(kMaxIconThemeLineSize)) + " bytes";
+      return false;
     }
-    if (!current) continue;
+    const String trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] == '#') return true;
+    if (trimmed[0] == '[') {
+      current = nullptr;
+      if (trimmed.back() != ']') return true;
+      const String name = trimmed.substr(1, trimmed.size() - 2);
+      if (groups.size() > kMaxIconThemeDirectories + 1 && !groups.count(name)) {
+        error = "index.theme:" + IntToStr(static_cast<int64_t>(lineNo)) + ": more than " +
+                IntToStr(static_cast<int64_t>(kMaxIconThemeDirectories)) + " groups";
+        return false;
+      }
+      auto [it, added] = groups.try_emplace(name);
+      if (added) current = &it->second;
+      return true;
+    }
     const size_t eq = trimmed.find('=');
-    if (eq == String::npos) continue;
-    current->emplace(Trim(std::string_view(trimmed).substr(0, eq)), Trim(std::string_view(trimmed).substr(eq + 1)));
-  }
+    if (current && eq != String::npos)
+      current->emplace(Trim(std::string_view(trimmed).substr(0, eq)), Trim(std::string_view(trimmed).substr(eq + 1)));
+    return true;
+  });
+  if (!error.empty()) return error;
   auto main = groups.find("Icon Theme");
   if (main == groups.end()) return "index.theme has no [Icon Theme] group";
   TIconThemeIndex out;

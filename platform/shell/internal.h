@@ -54,6 +54,14 @@ struct TItem {
   bool IsHidden() const { return Kind == ikFile && !Name.empty() && Name[0] == '.'; }
 };
 
+// An item of a folder that is no file-system entry (home, Computer, trash, volume, virtual).
+inline TItem SpecialItem(TItemKind Kind, std::string_view Name = {}) {
+  TItem it;
+  it.Kind = Kind;
+  it.Flags = ifFolder;
+  it.Name = Name;
+  return it;
+}
 // Reads the first item of a list; false for bytes that are not an item of this namespace.
 bool DecodeItem(PCItemIDList Pidl, TItem* Item);
 // Appends an item's bytes (count included) to a buffer; false when it does not fit 64 KiB.
@@ -66,6 +74,36 @@ PItemIDList MakeList(const std::string& Bytes);
 void FillFromStat(TItem* Item, const struct stat& Lst, const struct stat* Target);
 // A file-system item for Path's entry Name (lstat, and stat for links); errno on failure.
 int StatItem(int DirFd, const char* Name, TItem* Item);
+
+// ---- objects ----
+// The counted object behind one interface I (and the interfaces I derives from, named in
+// Also): QueryInterface, AddRef and Release; the last Release deletes it.
+template <class I, TIID... Also>
+class TRefCounted : public I {
+public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == I::IID || ((riid == Also) || ...)) {
+      *ppv = static_cast<I*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++FRefs; }
+  ULONG Release() override {
+    const ULONG n = --FRefs;
+    if (n == 0) delete this;
+    return n;
+  }
+
+protected:
+  ~TRefCounted() override = default;
+
+private:
+  std::atomic<ULONG> FRefs{1};
+};
 
 // ---- folders ----
 enum TFolderKind { fkDesktop, fkComputer, fkTrash, fkFileSystem, fkVirtual };
@@ -145,6 +183,16 @@ private:
 
 // The desktop folder (one per process, a new reference).
 TFolder* Desktop();
+// Holds a reference to a folder that a call handed out (null allowed) and releases it.
+struct TFolderRef {
+  TFolder* F;
+  explicit TFolderRef(TFolder* f) : F(f) {}
+  TFolderRef(const TFolderRef&) = delete;
+  TFolderRef& operator=(const TFolderRef&) = delete;
+  ~TFolderRef() {
+    if (F) F->Release();
+  }
+};
 // The folder named by an absolute list (a new reference), or null.
 TFolder* FolderOfList(PCItemIDList Abs);
 // A task-allocator copy of a string, for STRRET_WSTR.

@@ -12,28 +12,17 @@ namespace kalvora {
 namespace {
 std::atomic<uint64_t> gMimeReads{0}, gIconReads{0};
 
-// Lines of a text, each at most kMaxMimeLineSize bytes; false (and the line number) past it.
+// Lines of a text that are not empty or comments, each at most kMaxMimeLineSize bytes; false
+// (and the line number) past that or when Fn refuses a line.
 template <class F>
-bool ForEachLine(std::string_view Text, size_t* BadLine, F&& Fn) {
-  size_t pos = 0, number = 0;
-  while (pos < Text.size()) {
-    size_t end = Text.find('\n', pos);
-    if (end == std::string_view::npos) end = Text.size();
-    ++number;
-    std::string_view line = Text.substr(pos, end - pos);
-    pos = end + 1;
-    if (line.size() > kMaxMimeLineSize) {
+bool ForEachEntry(std::string_view Text, size_t* BadLine, F&& Fn) {
+  return ForEachLine(Text, [&](std::string_view line, size_t number) {
+    if (line.size() > kMaxMimeLineSize || (!line.empty() && line.front() != '#' && !Fn(line, number))) {
       *BadLine = number;
       return false;
     }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    if (!Fn(line, number)) {
-      *BadLine = number;
-      return false;
-    }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool ValidType(std::string_view t) {
@@ -72,7 +61,7 @@ String TMimeDatabase::AddGlobs2(std::string_view Text, const String& Where) {
   std::vector<TParsed> parsed;
   size_t bad = 0;
   String why;
-  const bool ok = ForEachLine(Text, &bad, [&](std::string_view line, size_t) {
+  const bool ok = ForEachEntry(Text, &bad, [&](std::string_view line, size_t) {
     // weight:type:pattern[:flags]
     const size_t a = line.find(':');
     if (a == std::string_view::npos) return true;
@@ -147,7 +136,7 @@ String TMimeDatabase::AddGlobs2(std::string_view Text, const String& Where) {
 String TMimeDatabase::AddAliases(std::string_view Text, const String& Where) {
   std::vector<std::pair<String, String>> pairs;
   size_t bad = 0;
-  const bool ok = ForEachLine(Text, &bad, [&](std::string_view line, size_t) {
+  const bool ok = ForEachEntry(Text, &bad, [&](std::string_view line, size_t) {
     const size_t sp = line.find(' ');
     if (sp == std::string_view::npos) return true;
     const std::string_view alias = line.substr(0, sp), type = line.substr(sp + 1);
@@ -162,7 +151,7 @@ String TMimeDatabase::AddAliases(std::string_view Text, const String& Where) {
 String TMimeDatabase::AddIcons(std::string_view Text, const String& Where, bool Generic) {
   std::vector<std::pair<String, String>> pairs;
   size_t bad = 0;
-  const bool ok = ForEachLine(Text, &bad, [&](std::string_view line, size_t) {
+  const bool ok = ForEachEntry(Text, &bad, [&](std::string_view line, size_t) {
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return true;
     const std::string_view type = line.substr(0, colon), icon = line.substr(colon + 1);

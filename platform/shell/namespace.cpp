@@ -15,27 +15,6 @@ namespace kalvora {
 
 using namespace shellns;
 
-namespace {
-struct TRef {
-  TFolder* F;
-  explicit TRef(TFolder* f) : F(f) {}
-  TRef(const TRef&) = delete;
-  TRef& operator=(const TRef&) = delete;
-  ~TRef() {
-    if (F) F->Release();
-  }
-};
-
-TItem Special(TItemKind kind, std::string_view name = {}) {
-  TItem it;
-  it.Kind = kind;
-  it.Flags = ifFolder;
-  it.Name = name;
-  return it;
-}
-
-}  // namespace
-
 namespace shellns {
 HRESULT AppendPath(const String& Base, const std::vector<String>& Components, std::string* Bytes) {
   String cur = Base;
@@ -67,7 +46,7 @@ std::vector<String> PathParts(const String& p) {
   return parts;
 }
 
-PItemIDList VirtualFolderList(const String& Name) { return MakeItemList(Special(ikVirtual, Name)); }
+PItemIDList VirtualFolderList(const String& Name) { return MakeItemList(SpecialItem(ikVirtual, Name)); }
 
 HRESULT ParseAbsolute(const String& Name0, PItemIDList* Abs) {
   *Abs = nullptr;
@@ -78,8 +57,8 @@ HRESULT ParseAbsolute(const String& Name0, PItemIDList* Abs) {
     return name.size() >= n && strncasecmp(name.c_str(), s, n) == 0 &&
            name.find_first_not_of('/', n) == String::npos;
   };
-  if (scheme("trash:")) return (*Abs = MakeItemList(Special(ikTrash))) ? S_OK : E_OUTOFMEMORY;
-  if (scheme("computer:")) return (*Abs = MakeItemList(Special(ikComputer))) ? S_OK : E_OUTOFMEMORY;
+  if (scheme("trash:")) return (*Abs = MakeItemList(SpecialItem(ikTrash))) ? S_OK : E_OUTOFMEMORY;
+  if (scheme("computer:")) return (*Abs = MakeItemList(SpecialItem(ikComputer))) ? S_OK : E_OUTOFMEMORY;
   if (scheme("network:")) return (*Abs = VirtualFolderList("Network")) ? S_OK : E_OUTOFMEMORY;
   if (scheme("printers:")) return (*Abs = VirtualFolderList("Printers")) ? S_OK : E_OUTOFMEMORY;
   if (name.size() > 7 && strncasecmp(name.c_str(), "file://", 7) == 0) {
@@ -102,7 +81,7 @@ HRESULT ParseAbsolute(const String& Name0, PItemIDList* Abs) {
   if (inHome) {
     struct stat st;
     if (stat(home.c_str(), &st) != 0) return HRESULT_FROM_ERRNO(errno);
-    TItem h = Special(ikHome);
+    TItem h = SpecialItem(ikHome);
     FillFromStat(&h, st, nullptr);
     EncodeItem(h, &bytes);
     below.assign(parts.begin() + static_cast<ptrdiff_t>(homeParts.size()), parts.end());
@@ -121,8 +100,8 @@ HRESULT ParseAbsolute(const String& Name0, PItemIDList* Abs) {
     }
     struct stat st;
     if (stat(mount.c_str(), &st) != 0) return HRESULT_FROM_ERRNO(errno);
-    EncodeItem(Special(ikComputer), &bytes);
-    TItem v = Special(ikVolume, mount);
+    EncodeItem(SpecialItem(ikComputer), &bytes);
+    TItem v = SpecialItem(ikVolume, mount);
     FillFromStat(&v, st, nullptr);
     TMountEntry m;
     if (FindMountOfPath(mount, &m) && m.MountPoint == mount && m.Removable) v.Flags |= ifRemovable;
@@ -204,9 +183,9 @@ bool SHGetPathFromIDList(PCItemIDList pidl, String* Path) {
     *Path = XdgUserDir(udDesktop);
     return !Path->empty();
   }
-  TRef desk(Desktop());
+  TFolderRef desk(Desktop());
   PCItemIDList last = nullptr;
-  TRef parent(desk.F->ResolveParent(pidl, &last));
+  TFolderRef parent(desk.F->ResolveParent(pidl, &last));
   TItem it;
   if (!parent.F || !DecodeItem(last, &it)) return false;
   *Path = parent.F->ChildPath(it);
@@ -217,13 +196,13 @@ HRESULT SHBindToParent(PCItemIDList pidl, REFIID riid, void** ppv, PCItemIDList*
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (!pidl) return E_INVALIDARG;
-  TRef desk(Desktop());
+  TFolderRef desk(Desktop());
   if (ILIsEmpty(pidl)) {
     if (ppidlLast) *ppidlLast = pidl;
     return desk.F->QueryInterface(riid, ppv);
   }
   PCItemIDList last = nullptr;
-  TRef parent(desk.F->ResolveParent(pidl, &last));
+  TFolderRef parent(desk.F->ResolveParent(pidl, &last));
   if (!parent.F) return E_INVALIDARG;
   if (ppidlLast) *ppidlLast = last;
   return parent.F->QueryInterface(riid, ppv);
@@ -266,9 +245,9 @@ uintptr_t SHGetFileInfo(PCItemIDList pidl, DWORD Attributes, SHFILEINFO* psfi, U
     if (Flags & SHGFI_ATTRIBUTES) info.dwAttributes = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_HASSUBFOLDER;
     if (Flags & SHGFI_SYSICONINDEX) info.iIcon = IconIndexOf(nullptr, nullptr, open);
   } else {
-    TRef desk(Desktop());
+    TFolderRef desk(Desktop());
     PCItemIDList last = nullptr;
-    TRef parent(desk.F->ResolveParent(pidl, &last));
+    TFolderRef parent(desk.F->ResolveParent(pidl, &last));
     TItem it;
     if (!parent.F || !DecodeItem(last, &it)) return 0;
     if (Flags & SHGFI_DISPLAYNAME) {
@@ -300,7 +279,7 @@ bool ShellExecuteEx(SHELLEXECUTEINFO* p) {
     String target = p->lpFile;
     if (pidl && !SHGetPathFromIDList(pidl, &target)) {
       // Folders without a path open by their address (trash:///, computer:///).
-      TRef desk(Desktop());
+      TFolderRef desk(Desktop());
       STRRET s;
       if (FAILED(desk.F->GetDisplayNameOf(pidl, SHGDN_FORPARSING, &s))) {
         p->hInstApp = SE_ERR_FNF;

@@ -124,36 +124,34 @@ String ParseTrashInfo(std::string_view Text, TTrashInfo* Info) {
     return "trash info larger than " + IntToStr(static_cast<int64_t>(kMaxTrashInfoSize)) + " bytes";
   bool inGroup = false, sawGroup = false, havePath = false;
   TTrashInfo out;
-  size_t pos = 0, lineNo = 0;
-  while (pos < Text.size()) {
-    size_t end = Text.find('\n', pos);
-    if (end == std::string_view::npos) end = Text.size();
-    ++lineNo;
-    std::string_view line = Text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == '#') continue;
+  String error;
+  ForEachLine(Text, [&](std::string_view line, size_t lineNo) {
+    if (line.empty() || line[0] == '#') return true;
     if (line[0] == '[') {
       inGroup = line == "[Trash Info]";
-      if (inGroup) {
-        if (sawGroup) return "line " + IntToStr(static_cast<int64_t>(lineNo)) + ": a second [Trash Info] group";
-        sawGroup = true;
+      if (inGroup && sawGroup) {
+        error = "line " + IntToStr(static_cast<int64_t>(lineNo)) + ": a second [Trash Info] group";
+        return false;
       }
-      continue;
+      sawGroup = sawGroup || inGroup;
+      return true;
     }
-    if (!inGroup) continue;
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
+    if (!inGroup || eq == std::string_view::npos) return true;
     const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
     if (key == "Path" && !havePath) {
-      if (!PercentDecode(value, &out.Path) || out.Path.empty())
-        return "line " + IntToStr(static_cast<int64_t>(lineNo)) + ": Path is not a percent-encoded path";
+      if (!PercentDecode(value, &out.Path) || out.Path.empty()) {
+        error = "line " + IntToStr(static_cast<int64_t>(lineNo)) + ": Path is not a percent-encoded path";
+        return false;
+      }
       havePath = true;
     } else if (key == "DeletionDate") {
       time_t t = 0;
       if (ParseDate(value, &t)) out.DeletionDate = t;
     }
-  }
+    return true;
+  });
+  if (!error.empty()) return error;
   if (!sawGroup) return "no [Trash Info] group";
   if (!havePath) return "no Path";
   // A path with "." or ".." parts could lead a restore out of its place.

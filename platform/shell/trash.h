@@ -1,5 +1,5 @@
 #pragma once
-// The trash, as the freedesktop Trash specification keeps it: the home trash
+// The trash, as the freedesktop Trash standard keeps it: the home trash
 // ($XDG_DATA_HOME/Trash) and each volume's own ($topdir/.Trash/$uid or $topdir/.Trash-$uid),
 // each with files/ and info/. Nothing here ever unlinks a user's file: deleting moves it into
 // the trash of its own volume (its info file reserved first), restoring moves it back only where
@@ -31,7 +31,7 @@ String HomeTrashDir();
 // Every trash folder that exists now: the home trash and those of the mounted volumes.
 std::vector<String> TrashDirs();
 // The trash folder a path goes to: the home trash when the path is on its volume, else the
-// volume's own (created as the specification says). SHELL_E_NO_TRASH when there is none usable.
+// volume's own (created as the trash standard says). SHELL_E_NO_TRASH when there is none usable.
 HRESULT TrashDirFor(const String& Path, String* TrashDir, String* TopDir);
 
 // Moves Path (a file, link or folder; a link itself, not what it points to) into the trash of

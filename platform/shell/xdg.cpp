@@ -19,7 +19,7 @@ String Env(const char* name) {
 }
 String EnvOr(const char* name, const String& fallback) {
   String v = Env(name);
-  // The specification takes only absolute paths; a relative one is ignored.
+  // The base-directory standard takes only absolute paths; a relative one is ignored.
   return (v.empty() || v[0] != '/') ? fallback : v;
 }
 String JoinPath(const String& dir, const char* rest) {
@@ -87,29 +87,23 @@ String ReadSmallFile(const String& Path, size_t Limit, String* Out) {
 
 std::vector<std::pair<String, String>> ParseUserDirs(std::string_view Text, const String& Home) {
   std::vector<std::pair<String, String>> out;
-  size_t pos = 0;
-  while (pos < Text.size()) {
-    size_t end = Text.find('\n', pos);
-    if (end == std::string_view::npos) end = Text.size();
-    std::string_view line = Text.substr(pos, end - pos);
-    pos = end + 1;
+  ForEachLine(Text, [&](std::string_view line, size_t) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (line.empty() || line.front() == '#') continue;
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
+    if (line.empty() || line.front() == '#' || eq == std::string_view::npos) return true;
     std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key.size() < 9 || key.substr(0, 4) != "XDG_" || key.substr(key.size() - 4) != "_DIR") continue;
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.remove_suffix(1);
-    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    if (key.size() < 9 || key.substr(0, 4) != "XDG_" || key.substr(key.size() - 4) != "_DIR") return true;
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return true;
     value = value.substr(1, value.size() - 2);
     String path;
     if (value.substr(0, 5) == "$HOME") {
-      if (Home.empty()) continue;
+      if (Home.empty()) return true;
       path = Home;
       value.remove_prefix(5);
-      if (!value.empty() && value.front() != '/') continue;
+      if (!value.empty() && value.front() != '/') return true;
     } else if (value.empty() || value.front() != '/') {
-      continue;  // only "$HOME/..." and absolute paths are valid
+      return true;  // only "$HOME/..." and absolute paths are valid
     }
     bool ok = true;
     for (size_t i = 0; i < value.size(); ++i) {
@@ -126,10 +120,11 @@ std::vector<std::pair<String, String>> ParseUserDirs(std::string_view Text, cons
         path += value[i];
       }
     }
-    if (!ok) continue;
+    if (!ok) return true;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     out.emplace_back(String(key.substr(4, key.size() - 8)), path);
-  }
+    return true;
+  });
   return out;
 }
 
@@ -189,12 +184,7 @@ bool Under(const String& path, const char* dir) {
 
 std::vector<TMountEntry> ParseMountInfo(std::string_view Text) {
   std::vector<TMountEntry> out;
-  size_t pos = 0;
-  while (pos < Text.size() && out.size() < kMaxMountEntries) {
-    size_t end = Text.find('\n', pos);
-    if (end == std::string_view::npos) end = Text.size();
-    std::string_view line = Text.substr(pos, end - pos);
-    pos = end + 1;
+  ForEachLine(Text, [&](std::string_view line, size_t) {
     std::vector<std::string_view> f;
     size_t p = 0;
     while (p < line.size() && f.size() < 64) {
@@ -210,18 +200,18 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view Text) {
         dash = i;
         break;
       }
-    if (dash == 0 || dash + 1 >= f.size()) continue;
+    if (dash == 0 || dash + 1 >= f.size()) return true;
     TMountEntry e;
     const std::string_view dev = f[2];
     const size_t colon = dev.find(':');
     int major = 0, minor = 0;
     if (colon == std::string_view::npos || !TryStrToInt(dev.substr(0, colon), major) ||
         !TryStrToInt(dev.substr(colon + 1), minor) || major < 0 || minor < 0)
-      continue;
+      return true;
     e.Device = makedev(static_cast<unsigned>(major), static_cast<unsigned>(minor));
     e.Root = Unescape(f[3]);
     e.MountPoint = Unescape(f[4]);
-    if (e.MountPoint.empty() || e.MountPoint[0] != '/') continue;
+    if (e.MountPoint.empty() || e.MountPoint[0] != '/') return true;
     for (const String& o : SplitString(f[5], ','))
       if (o == "ro") e.ReadOnly = true;
     e.FsType = Unescape(f[dash + 1]);
@@ -231,7 +221,8 @@ std::vector<TMountEntry> ParseMountInfo(std::string_view Text) {
                     ((underMedia || Under(e.MountPoint, "/mnt")) && !IsPseudoFileSystem(e.FsType));
     e.Removable = e.MountPoint != "/" && (underMedia || IsRemovableFileSystem(e.FsType));
     out.push_back(std::move(e));
-  }
+    return out.size() < kMaxMountEntries;
+  });
   return out;
 }
 

@@ -33,6 +33,22 @@ constexpr size_t kMaxUserDirsSize = 64 * 1024;
 // lines are ignored. Returns the folder of each key found ("DESKTOP" -> path).
 std::vector<std::pair<String, String>> ParseUserDirs(std::string_view Text, const String& Home);
 
+// Calls Fn(Line, Number) for each line of Text (numbers from 1, a final "\r" cut) while it
+// returns true; false when it stopped.
+template <class F>
+bool ForEachLine(std::string_view Text, F&& Fn) {
+  size_t pos = 0, number = 0;
+  while (pos < Text.size()) {
+    size_t end = Text.find('\n', pos);
+    if (end == std::string_view::npos) end = Text.size();
+    std::string_view line = Text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!Fn(line, ++number)) return false;
+  }
+  return true;
+}
+
 // Reads a whole file of at most Limit bytes: "" and Out filled, or the reason it was refused
 // ("... is larger than N bytes").
 String ReadSmallFile(const String& Path, size_t Limit, String* Out);

@@ -24,25 +24,6 @@ protected:
   TComPtr<IShellFolder> desktop;
   void SetUp() override { ASSERT_EQ(SHGetDesktopFolder(desktop.Put()), S_OK); }
 
-  TComPtr<IShellFolder> Folder(const fs::path& path) {
-    TItemIdList l;
-    EXPECT_EQ(SHParseDisplayName(path.string(), l.Put()), S_OK) << path;
-    TComPtr<IShellFolder> f;
-    EXPECT_EQ(desktop->BindToObject(l.Get(), nullptr, IID_IShellFolder, f.PutVoid()), S_OK) << path;
-    return f;
-  }
-  TItemIdList Child(IShellFolder* f, const String& name) {
-    TComPtr<IEnumIDList> e;
-    EXPECT_EQ(f->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, e.Put()), S_OK);
-    for (PItemIDList p; e && e->Next(1, &p, nullptr) == S_OK;) {
-      TItemIdList item(p);
-      STRRET s;
-      f->GetDisplayNameOf(item.Get(), SHGDN_INFOLDER | SHGDN_FORPARSING, &s);
-      if (StrRetToString(&s, item.Get()) == name) return item;
-    }
-    ADD_FAILURE() << "no item " << name;
-    return TItemIdList();
-  }
   // Runs a verb on items of a folder, without any message box.
   HRESULT Verb(IShellFolder* f, const std::vector<PCItemIDList>& items, const char* verb) {
     TComPtr<IContextMenu> menu;
@@ -68,8 +49,8 @@ TEST_F(ShellFileOps, RenameNeverReplacesAndRefusesBadNames) {
   tree.Write(dir / "a.txt", "A");
   tree.Write(dir / "b.txt", "B");
   fs::create_directories(dir / "empty-folder");
-  TComPtr<IShellFolder> f = Folder(dir);
-  TItemIdList a = Child(f.Get(), "a.txt");
+  TComPtr<IShellFolder> f = FolderOf(dir);
+  TItemIdList a = ChildOf(f.Get(), "a.txt");
   PItemIDList out = nullptr;
   // Onto an existing file and onto an existing empty folder: refused, both intact.
   EXPECT_EQ(f->SetNameOf(nullptr, a.Get(), "b.txt", SHGDN_NORMAL, &out), HRESULT_FROM_ERRNO(EEXIST));
@@ -107,10 +88,10 @@ TEST_F(ShellFileOps, HardNamesRenameDeleteAndRestoreTheRightFiles) {
   const fs::path dir = tree.Home / "hard";
   for (const String& n : HardNames()) tree.Write(dir / n, "content of " + n);
   tree.Write(dir / "bystander.txt", "stays");
-  TComPtr<IShellFolder> f = Folder(dir);
+  TComPtr<IShellFolder> f = FolderOf(dir);
   for (const String& n : HardNames()) {
     // Rename to a new name and back.
-    TItemIdList item = Child(f.Get(), n);
+    TItemIdList item = ChildOf(f.Get(), n);
     PItemIDList out = nullptr;
     ASSERT_EQ(f->SetNameOf(nullptr, item.Get(), "renamed", SHGDN_NORMAL, &out), S_OK) << n;
     TItemIdList moved(out);
@@ -120,7 +101,7 @@ TEST_F(ShellFileOps, HardNamesRenameDeleteAndRestoreTheRightFiles) {
     ILFree(out);
     tree.Moved((dir / "renamed").string(), (dir / n).string());
     // Into the trash and back.
-    TItemIdList again = Child(f.Get(), n);
+    TItemIdList again = ChildOf(f.Get(), n);
     ASSERT_EQ(Verb(f.Get(), {again.Get()}, "delete"), S_OK) << n;
     EXPECT_FALSE(fs::exists(dir / n));
     String trashed;
@@ -241,8 +222,8 @@ TEST_F(ShellFileOps, PasteCopiesUnderFreeNamesAndNeverOverwrites) {
   tree.Write(dst / "a.txt", "existing");
   tree.Write(dst / "a (copy).txt", "existing copy");
   ASSERT_TRUE(SetClipboardFiles({a, (src / "folder").string()}));
-  TComPtr<IShellFolder> home = Folder(tree.Home);
-  TItemIdList target = Child(home.Get(), "dst");
+  TComPtr<IShellFolder> home = FolderOf(tree.Home);
+  TItemIdList target = ChildOf(home.Get(), "dst");
   ASSERT_EQ(Verb(home.Get(), {target.Get()}, "paste"), S_OK);
   EXPECT_EQ(TShellTree::Read(dst / "a (copy 2).txt"), "alpha");
   EXPECT_EQ(TShellTree::Read(dst / "folder/inner.txt"), "inner");
@@ -287,9 +268,9 @@ TEST_F(ShellFileOps, OpenRunsTheOpenerWithAnArgumentVector) {
   });
   const fs::path dir = tree.Home / "open";
   for (const String& n : HardNames()) tree.Write(dir / n, "x");
-  TComPtr<IShellFolder> f = Folder(dir);
+  TComPtr<IShellFolder> f = FolderOf(dir);
   for (const String& n : HardNames()) {
-    TItemIdList item = Child(f.Get(), n);
+    TItemIdList item = ChildOf(f.Get(), n);
     ASSERT_EQ(Verb(f.Get(), {item.Get()}, "open"), S_OK) << n;
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), (std::vector<String>{"xdg-open", (dir / n).string()})) << n;
@@ -315,7 +296,7 @@ TEST_F(ShellFileOps, TheContextMenuOffersTheVerbsTheItemsAllow) {
   const fs::path dir = tree.Home / "menu";
   tree.Write(dir / "file.txt", "f");
   fs::create_directories(dir / "folder");
-  TComPtr<IShellFolder> f = Folder(dir);
+  TComPtr<IShellFolder> f = FolderOf(dir);
   auto verbsOf = [&](IShellFolder* folder, const std::vector<PCItemIDList>& items, UINT flags) {
     TComPtr<IContextMenu> menu;
     EXPECT_EQ(folder->GetUIObjectOf(nullptr, static_cast<UINT>(items.size()), items.data(), IID_IContextMenu, nullptr,
@@ -336,7 +317,7 @@ TEST_F(ShellFileOps, TheContextMenuOffersTheVerbsTheItemsAllow) {
     DestroyMenu(h);
     return verbs;
   };
-  TItemIdList file = Child(f.Get(), "file.txt"), folder = Child(f.Get(), "folder");
+  TItemIdList file = ChildOf(f.Get(), "file.txt"), folder = ChildOf(f.Get(), "folder");
   EXPECT_EQ(verbsOf(f.Get(), {file.Get()}, CMF_EXPLORE | CMF_CANRENAME),
             (std::vector<String>{"open", "copy", "delete", "rename", "properties"}));
   EXPECT_EQ(verbsOf(f.Get(), {folder.Get()}, CMF_EXPLORE),
@@ -356,8 +337,8 @@ TEST_F(ShellFileOps, ThePropertiesDialogShowsWhatTheItemIs) {
   const fs::path dir = tree.Home / "props";
   tree.Write(dir / "notes.txt", std::string(1500, 'x'));
   chmod((dir / "notes.txt").c_str(), 0640);
-  TComPtr<IShellFolder> f = Folder(dir);
-  TItemIdList item = Child(f.Get(), "notes.txt");
+  TComPtr<IShellFolder> f = FolderOf(dir);
+  TItemIdList item = ChildOf(f.Get(), "notes.txt");
   bool shown = false;
   Headless::Schedule(10, [&] {
     TCustomForm* form = Screen ? Screen->ActiveForm() : nullptr;

@@ -16,28 +16,6 @@ protected:
   TComPtr<IShellFolder> desktop;
   void SetUp() override { ASSERT_EQ(SHGetDesktopFolder(desktop.Put()), S_OK); }
 
-  // The folder of a path, and its absolute list.
-  TComPtr<IShellFolder> Folder(const String& path, TItemIdList* abs = nullptr) {
-    TItemIdList l;
-    EXPECT_EQ(SHParseDisplayName(path, l.Put()), S_OK) << path;
-    TComPtr<IShellFolder> f;
-    EXPECT_EQ(desktop->BindToObject(l.Get(), nullptr, IID_IShellFolder, f.PutVoid()), S_OK) << path;
-    if (abs) *abs = std::move(l);
-    return f;
-  }
-  // The relative list of a folder's item by its exact name.
-  TItemIdList Child(IShellFolder* f, const String& name) {
-    TComPtr<IEnumIDList> e;
-    EXPECT_EQ(f->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, e.Put()), S_OK);
-    for (PItemIDList p; e && e->Next(1, &p, nullptr) == S_OK;) {
-      TItemIdList item(p);
-      STRRET s;
-      f->GetDisplayNameOf(item.Get(), SHGDN_INFOLDER | SHGDN_FORPARSING, &s);
-      if (StrRetToString(&s, item.Get()) == name) return item;
-    }
-    ADD_FAILURE() << "no item " << name;
-    return TItemIdList();
-  }
   String Name(IShellFolder* f, PCItemIDList item, SHGDNF flags) {
     STRRET s;
     EXPECT_EQ(f->GetDisplayNameOf(item, flags, &s), S_OK);
@@ -74,9 +52,9 @@ TEST_F(ShellNamespace, TheDesktopHoldsHomeComputerTrashAndTheDesktopFolder) {
 TEST_F(ShellNamespace, NamesAreBytesThatShowReadablyAndParseExactly) {
   const fs::path dir = tree.Home / "hard";
   for (const String& n : HardNames()) tree.Write(dir / n, "content of " + n);
-  TComPtr<IShellFolder> f = Folder(dir.string());
+  TComPtr<IShellFolder> f = FolderOf(dir);
   for (const String& n : HardNames()) {
-    TItemIdList item = Child(f.Get(), n);
+    TItemIdList item = ChildOf(f.Get(), n);
     ASSERT_TRUE(item) << n;
     const String shown = Name(f.Get(), item.Get(), SHGDN_INFOLDER);
     EXPECT_TRUE(utf8::IsValid(shown)) << n;
@@ -85,7 +63,7 @@ TEST_F(ShellNamespace, NamesAreBytesThatShowReadablyAndParseExactly) {
     EXPECT_EQ(Name(f.Get(), item.Get(), SHGDN_FORPARSING), (dir / n).string());
     // The path of the absolute list opens the same file.
     TItemIdList abs;
-    Folder(dir.string(), &abs);
+    FolderOf(dir, &abs);
     TItemIdList full(ILCombine(abs.Get(), item.Get()));
     String path;
     ASSERT_TRUE(SHGetPathFromIDList(full.Get(), &path));
@@ -100,7 +78,7 @@ TEST_F(ShellNamespace, TheOrderIsAFileManagersFoldersFirstDigitsByValueTiesByByt
   for (const char* n : {"file10", "file2", "File1", "b", "B", "a10b", "a9b", "file02"}) tree.Write(dir / n, n);
   fs::create_directories(dir / "zeta");
   fs::create_directories(dir / "Alpha");
-  TComPtr<IShellFolder> f = Folder(dir.string());
+  TComPtr<IShellFolder> f = FolderOf(dir);
   EXPECT_EQ(SortedNames(f.Get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS),
             (std::vector<String>{"Alpha", "zeta", "a9b", "a10b", "B", "b", "File1", "file02", "file2", "file10"}));
   struct TCase {
@@ -144,9 +122,9 @@ TEST_F(ShellNamespace, AttributesComeFromTheFileSystem) {
   fs::create_symlink("sub", dir / "link-to-sub");
   fs::create_symlink("loop-b", dir / "loop-a");
   fs::create_symlink("loop-a", dir / "loop-b");
-  TComPtr<IShellFolder> f = Folder(dir.string());
+  TComPtr<IShellFolder> f = FolderOf(dir);
   auto attrs = [&](const char* name, SFGAOF ask = 0) {
-    TItemIdList item = Child(f.Get(), name);
+    TItemIdList item = ChildOf(f.Get(), name);
     PCItemIDList one = item.Get();
     SFGAOF a = ask;
     EXPECT_EQ(f->GetAttributesOf(1, &one, &a), S_OK) << name;
@@ -173,7 +151,7 @@ TEST_F(ShellNamespace, AttributesComeFromTheFileSystem) {
   const auto all = SortedNames(f.Get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN);
   EXPECT_EQ(std::count(all.begin(), all.end(), ".hidden"), 1);
   // The loop is enumerated without hanging, and binding to it fails.
-  TItemIdList loopItem = Child(f.Get(), "loop-a");
+  TItemIdList loopItem = ChildOf(f.Get(), "loop-a");
   TComPtr<IShellFolder> none;
   EXPECT_TRUE(FAILED(f->BindToObject(loopItem.Get(), nullptr, IID_IShellFolder, none.PutVoid())));
 }
@@ -181,7 +159,7 @@ TEST_F(ShellNamespace, AttributesComeFromTheFileSystem) {
 TEST_F(ShellNamespace, AnUnreadableFolderFailsToEnumerateAndEnumerationSurvivesRemovals) {
   const fs::path dir = tree.Home / "closed";
   tree.Write(dir / "secret.txt", "s");
-  TComPtr<IShellFolder> f = Folder(dir.string());
+  TComPtr<IShellFolder> f = FolderOf(dir);
   chmod(dir.c_str(), 0);
   // Root reads every folder: the check runs as an ordinary user in a child process.
   const pid_t pid = fork();
@@ -198,7 +176,7 @@ TEST_F(ShellNamespace, AnUnreadableFolderFailsToEnumerateAndEnumerationSurvivesR
   // Files removed while the folder is being enumerated are left out, without an error.
   const fs::path many = tree.Home / "many";
   for (int i = 0; i < 50; ++i) tree.Write(many / ("f" + std::to_string(i)), "x", false);
-  TComPtr<IShellFolder> m = Folder(many.string());
+  TComPtr<IShellFolder> m = FolderOf(many);
   TComPtr<IEnumIDList> e;
   ASSERT_EQ(m->EnumObjects(nullptr, SHCONTF_NONFOLDERS, e.Put()), S_OK);
   PItemIDList first = nullptr;
@@ -250,7 +228,7 @@ TEST_F(ShellNamespace, ParsingNamesAndSpecialFolders) {
   ASSERT_EQ(SHParseDisplayName("file://" + PercentEncodePath((tree.Home / "a b/c%d.txt").string()), viaUri.Put()), S_OK);
   for (PCItemIDList l : {viaTilde.Get(), viaUri.Get()})
     EXPECT_EQ(ShortFromResult(desktop->CompareIDs(0, viaPath.Get(), l)), 0);
-  TComPtr<IShellFolder> home = Folder(tree.Home.string());
+  TComPtr<IShellFolder> home = FolderOf(tree.Home);
   ASSERT_EQ(home->ParseDisplayName(nullptr, nullptr, "a b/c%d.txt", nullptr, viaRelative.Put(), nullptr), S_OK);
   EXPECT_EQ(ILCount(viaRelative.Get()), 2u);
   TItemIdList bad;

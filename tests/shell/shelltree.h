@@ -162,6 +162,31 @@ private:
   std::map<std::string, std::optional<std::string>> Saved;
 };
 
+// The folder of a path (and its absolute list).
+inline TComPtr<IShellFolder> FolderOf(const std::filesystem::path& Path, TItemIdList* Abs = nullptr) {
+  TComPtr<IShellFolder> desktop, f;
+  SHGetDesktopFolder(desktop.Put());
+  TItemIdList l;
+  EXPECT_EQ(SHParseDisplayName(Path.string(), l.Put()), S_OK) << Path;
+  EXPECT_EQ(desktop->BindToObject(l.Get(), nullptr, IID_IShellFolder, f.PutVoid()), S_OK) << Path;
+  if (Abs) *Abs = std::move(l);
+  return f;
+}
+
+// The relative list of a folder's item by its exact name (hidden items included).
+inline TItemIdList ChildOf(IShellFolder* Folder, const String& Name) {
+  TComPtr<IEnumIDList> e;
+  EXPECT_EQ(Folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, e.Put()), S_OK);
+  for (PItemIDList p; e && e->Next(1, &p, nullptr) == S_OK;) {
+    TItemIdList item(p);
+    STRRET s;
+    Folder->GetDisplayNameOf(item.Get(), SHGDN_INFOLDER | SHGDN_FORPARSING, &s);
+    if (StrRetToString(&s, item.Get()) == Name) return item;
+  }
+  ADD_FAILURE() << "no item " << Name;
+  return TItemIdList();
+}
+
 // The display names of a folder's items in the namespace's order.
 inline std::vector<String> SortedNames(IShellFolder* Folder, SHCONTF Flags) {
   TComPtr<IEnumIDList> e;
