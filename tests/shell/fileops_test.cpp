@@ -1,6 +1,7 @@
 // Operations that must never lose a file: renames, the trash, pastes and opening, each followed
 // by a check of every file the test made.
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 
 #include "platform/controls/application.h"
 #include "platform/controls/menus.h"
@@ -352,9 +353,65 @@ TEST_F(ShellFileOps, ThePropertiesDialogShowsWhatTheItemIs) {
     EXPECT_EQ(text("LocationValue"), dir.string());
     EXPECT_EQ(text("SizeValue"), "1.5 kB (1500 bytes)");
     EXPECT_EQ(text("PermissionsValue").substr(0, 9), "rw-r-----");
+    TSurface shot;
+    if (Headless::CaptureWindow(form->Handle(), &shot))
+      Headless::SavePNG(shot, (fs::path(KV_TEST_OUTPUT_DIR) / "shell_properties.png").string());
     shown = true;
     Headless::KeyPress(VK_RETURN);
   });
   ASSERT_EQ(Verb(f.Get(), {item.Get()}, "properties"), S_OK);
   EXPECT_TRUE(shown);
+}
+
+// A volume other than the home folder's: a folder on the memory file system (the one place
+// outside the build folder a test writes to: a second file system is the point; the folder is
+// named after the process and removed whatever happens) that a mount table of the test's own
+// names as a mount point. Its files go to its own trash, never to the home trash, and come back
+// from there.
+TEST_F(ShellFileOps, FilesOfAnotherVolumeGoToThatVolumesTrash) {
+  struct stat shm, home;
+  if (stat("/dev/shm", &shm) != 0 || stat(tree.DataHome.c_str(), &home) != 0 || shm.st_dev == home.st_dev)
+    GTEST_SKIP() << "no second file system to test with";
+  const fs::path volume = fs::path("/dev/shm") / ("kv-shell-volume-" + std::to_string(getpid()));
+  fs::remove_all(volume);
+  fs::create_directories(volume);
+  struct TCleanUp {
+    fs::path Volume;
+    ~TCleanUp() {
+      SetMountInfoFile(String());
+      std::error_code ec;
+      fs::remove_all(Volume, ec);
+    }
+  } cleanUp{volume};
+  const fs::path table = tree.Root / "mountinfo";
+  std::ofstream(table) << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                       << "40 22 " << major(shm.st_dev) << ":" << minor(shm.st_dev) << " / " << volume.string()
+                       << " rw - tmpfs tmpfs rw\n";
+  SetMountInfoFile(table.string());
+  const String file = tree.Write(volume / "dir/report.txt", "on the volume");
+  String trashDir, name;
+  ASSERT_EQ(MoveToTrash(file, &trashDir, &name), S_OK);
+  EXPECT_EQ(trashDir, (volume / (".Trash-" + std::to_string(getuid()))).string());
+  tree.Moved(file, trashDir + "/files/" + name);
+  tree.ExpectNothingLost("delete on a volume");
+  EXPECT_FALSE(fs::exists(tree.TrashFiles() + "/report.txt")) << "nothing crosses volumes";
+  TTrashInfo info;
+  ASSERT_EQ(ReadTrashInfo(trashDir, name, &info), "");
+  EXPECT_EQ(info.Path, "dir/report.txt") << "relative to the volume's top folder";
+  fs::remove_all(volume / "dir");  // the original folder is gone: restoring makes it again
+  ASSERT_EQ(RestoreFromTrash(trashDir, name, nullptr), S_OK);
+  tree.Moved(trashDir + "/files/" + name, file);
+  tree.ExpectNothingLost("restore on a volume");
+  // A shared $top/.Trash with the sticky bit is used; one without it, or a link, is not.
+  fs::create_directories(volume / ".Trash");
+  chmod((volume / ".Trash").c_str(), 01777);
+  ASSERT_EQ(MoveToTrash(file, &trashDir, &name), S_OK);
+  EXPECT_EQ(trashDir, (volume / ".Trash" / std::to_string(getuid())).string());
+  tree.Moved(file, trashDir + "/files/" + name);
+  chmod((volume / ".Trash").c_str(), 0777);
+  tree.Write(volume / "second.txt", "second");
+  ASSERT_EQ(MoveToTrash((volume / "second.txt").string(), &trashDir, &name), S_OK);
+  EXPECT_EQ(trashDir, (volume / (".Trash-" + std::to_string(getuid()))).string());
+  tree.Moved((volume / "second.txt").string(), trashDir + "/files/" + name);
+  tree.ExpectNothingLost("shared trash");
 }

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/shell/fileops.h"
 #include "platform/shell/mimedb.h"
 #include "shell/shelltree.h"
@@ -192,4 +194,58 @@ TEST(ShellDetails, ColumnsShowNameSizeTypeAndModified) {
   EXPECT_LT(ShortFromResult(f->CompareIDs(1, a.Get(), b.Get())), 0) << "940 bytes before 1.2 MB";
   EXPECT_GT(ShortFromResult(f->CompareIDs(0, a.Get(), b.Get())), 0) << "by name: big before notes";
   EXPECT_LT(ShortFromResult(f->CompareIDs(1, dir.Get(), a.Get())), 0) << "folders first";
+}
+
+TEST(ShellIcons, GlyphsStandInWhereTheThemeHasNoIcon) {
+  TShellTree tree;
+  SetIconThemeName("NoSuchTheme");  // hicolor alone, which has only user-home here
+  fs::create_directories(tree.Home / "g/folder");
+  tree.Write(tree.Home / "g/file.bin", "x");
+  std::vector<int> indexes;
+  auto add = [&](const String& path, UINT extra = 0) {
+    TItemIdList abs;
+    ASSERT_EQ(SHParseDisplayName(path, abs.Put()), S_OK) << path;
+    SHFILEINFO info;
+    SHGetFileInfo(abs.Get(), 0, &info, SHGFI_PIDL | SHGFI_SYSICONINDEX | extra);
+    indexes.push_back(info.iIcon);
+  };
+  add((tree.Home / "g/file.bin").string());
+  add((tree.Home / "g/folder").string());
+  add((tree.Home / "g/folder").string(), SHGFI_OPENICON);
+  add(tree.Home.string());
+  add("computer:///");
+  add("trash:///");
+  add("/");
+  add("network:///");
+  add("printers:///");
+  TItemIdList desktop(ILCreateEmpty());
+  SHFILEINFO info;
+  SHGetFileInfo(desktop.Get(), 0, &info, SHGFI_PIDL | SHGFI_SYSICONINDEX);
+  indexes.push_back(info.iIcon);
+  std::set<int> distinct(indexes.begin(), indexes.end());
+  EXPECT_EQ(distinct.size(), indexes.size()) << "each place has its own picture";
+  EXPECT_EQ(indexes[0], 0) << "the generic document is index 0";
+  // The strip of both sizes, to look at.
+  for (bool large : {false, true}) {
+    TCustomImageList* list = SystemImages(large);
+    const int size = large ? 32 : 16;
+    TSurface strip(size * static_cast<int>(indexes.size()), size);
+    strip.Fill(0xFFFFFFFF);
+    for (size_t i = 0; i < indexes.size(); ++i) {
+      const TSurface& px = list->ImagePixels(indexes[i]);
+      ASSERT_EQ(px.Width(), size);
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+          const uint32_t s = px.Row(y)[x], a = s >> 24;
+          uint32_t out = 0xFF000000u;
+          for (int sh = 0; sh < 24; sh += 8)
+            out |= (((s >> sh) & 255) + (255 * (255 - a) + 127) / 255) << sh;
+          strip.Row(y)[static_cast<int>(i) * size + x] = out;
+        }
+    }
+    std::vector<uint8_t> png = EncodePng(strip, false, true);
+    fs::create_directories(KV_TEST_OUTPUT_DIR);
+    std::ofstream(fs::path(KV_TEST_OUTPUT_DIR) / (large ? "shell-icons-32.png" : "shell-icons-16.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
 }
