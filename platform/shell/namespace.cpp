@@ -213,12 +213,12 @@ uintptr_t SHGetFileInfo(const String& Path, DWORD Attributes, SHFILEINFO* psfi, 
     // By name alone: nothing on the disk is read.
     const size_t slash = Path.find_last_of('/');
     const String name = slash == String::npos ? Path : Path.substr(slash + 1);
+    if (FAILED(ValidateFileName(name))) return 0;
     TItem it;
     it.Kind = ikFile;
-    it.Name = name.empty() ? String("x") : name;
-    if (Attributes & FILE_ATTRIBUTE_DIRECTORY) it.Flags = ifFolder;
-    const bool named = !name.empty() && SUCCEEDED(ValidateFileName(name));
-    TItemIdList one(named ? MakeItemList(it) : nullptr);
+    it.Name = name;
+    it.Flags = ifNoStatus | ((Attributes & FILE_ATTRIBUTE_DIRECTORY) ? ifFolder : 0);
+    TItemIdList one(MakeItemList(it));
     TItem decoded;
     if (!one || !DecodeItem(one.Get(), &decoded)) return 0;
     SHFILEINFO info;

@@ -386,9 +386,18 @@ TEST_F(ShellFileOps, FilesOfAnotherVolumeGoToThatVolumesTrash) {
   const fs::path table = tree.Root / "mountinfo";
   std::ofstream(table) << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
                        << "40 22 " << major(shm.st_dev) << ":" << minor(shm.st_dev) << " / " << volume.string()
-                       << " rw - tmpfs tmpfs rw\n";
+                       << " rw - vfat /dev/sdb1 rw\n";
   SetMountInfoFile(table.string());
   const String file = tree.Write(volume / "dir/report.txt", "on the volume");
+  {
+    // A file system of removable media: its items say so.
+    TComPtr<IShellFolder> dir = FolderOf(volume / "dir");
+    TItemIdList item = ChildOf(dir.Get(), "report.txt");
+    PCItemIDList one = item.Get();
+    SFGAOF a = 0;
+    ASSERT_EQ(dir->GetAttributesOf(1, &one, &a), S_OK);
+    EXPECT_TRUE(a & SFGAO_REMOVABLE);
+  }
   String trashDir, name;
   ASSERT_EQ(MoveToTrash(file, &trashDir, &name), S_OK);
   EXPECT_EQ(trashDir, (volume / (".Trash-" + std::to_string(getuid()))).string());
