@@ -65,8 +65,8 @@ void FreeAncestorList(TList* ListObject) {
 
 bool SameItemIdLists(PItemIDList A, PItemIDList B) {
   if (!A || !B) return A == B;
-  return ShortFromResult(GetDesktopInterface()->CompareIDs(0, A, B)) == 0 &&
-         SUCCEEDED(GetDesktopInterface()->CompareIDs(0, A, B));
+  const HRESULT hr = GetDesktopInterface()->CompareIDs(0, A, B);
+  return SUCCEEDED(hr) && ShortFromResult(hr) == 0;
 }
 
 // ---- enumerations ----
