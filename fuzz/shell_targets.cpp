@@ -26,10 +26,14 @@ std::string_view Text(std::span<const uint8_t> input) {
 String RunMimeDatabase(std::span<const uint8_t> input) {
   const std::string_view text = Text(input);
   TMimeDatabase db;
-  String said = db.AddGlobs2(text, "globs2");
-  said += db.AddAliases(text, "aliases");
-  said += db.AddIcons(text, "icons", false);
-  said += db.AddIcons(text, "generic-icons", true);
+  String said;
+  auto note = [&said](const String& s) {
+    if (!s.empty()) said += (said.empty() ? "" : "; ") + s;
+  };
+  note(db.AddGlobs2(text, "globs2"));
+  note(db.AddAliases(text, "aliases"));
+  note(db.AddIcons(text, "icons", false));
+  note(db.AddIcons(text, "generic-icons", true));
   // Names made of the input's own pieces, and some ordinary ones.
   std::vector<String> names = {"a.txt", "README", "x.tar.gz", "Makefile", ".hidden", ""};
   for (const String& line : SplitString(text.substr(0, 4096), '\n'))
@@ -43,7 +47,7 @@ String RunMimeDatabase(std::span<const uint8_t> input) {
   String err;
   const String comment = TMimeDatabase::ParseComment(text, {"de_DE", "de"}, &err);
   if (!utf8::IsValid(comment)) Fault("a description that is not UTF-8", comment);
-  if (!err.empty()) said += err;
+  note(err);
   return said;
 }
 

@@ -65,7 +65,8 @@ enum { vOpen, vRestore, vCopy, vPaste, vDelete, vRename, vProperties, vCount };
 
 class TContextMenu final : public TRefCounted<IContextMenu2, IID_IContextMenu> {
 public:
-  TContextMenu(TFolder* Folder, UINT Count, const PCItemIDList* Items, HWND Owner) : FFolder(Folder), FOwner(Owner) {
+  // Owner: the window the menu is for; the verbs take their window from the invocation.
+  TContextMenu(TFolder* Folder, UINT Count, const PCItemIDList* Items, HWND) : FFolder(Folder) {
     FFolder->AddRef();
     for (UINT i = 0; i < Count; ++i) FItems.emplace_back(ILCloneFirst(Items[i]));
   }
@@ -261,7 +262,6 @@ private:
   }
 
   TFolder* FFolder;
-  HWND FOwner;
   std::vector<TItemIdList> FItems;
 };
 }  // namespace

@@ -59,7 +59,7 @@ String TMimeDatabase::AddGlobs2(std::string_view Text, const String& Where) {
     bool NoGlobs = false;
   };
   std::vector<TParsed> parsed;
-  size_t bad = 0;
+  size_t bad = 0, generalCount = 0;
   String why;
   const bool ok = ForEachEntry(Text, &bad, [&](std::string_view line, size_t) {
     // weight:type:pattern[:flags]
@@ -80,6 +80,14 @@ String TMimeDatabase::AddGlobs2(std::string_view Text, const String& Where) {
     if (!ValidType(type) || rest.empty()) return true;
     if (parsed.size() + FGlobCount >= kMaxMimeGlobs) {
       why = "more than " + IntToStr(kMaxMimeGlobs) + " globs";
+      return false;
+    }
+    // Globs other than a literal name or "*.ext" are tried one by one for every name: few.
+    const std::string_view pattern = rest;
+    const bool general = HasWildcards(pattern) &&
+                         !(pattern.size() > 2 && pattern.substr(0, 2) == "*." && !HasWildcards(pattern.substr(2)));
+    if (general && ++generalCount + FOther.size() > kMaxMimeGeneralGlobs) {
+      why = "more than " + IntToStr(kMaxMimeGeneralGlobs) + " globs other than names and \"*.ext\"";
       return false;
     }
     TParsed p;

@@ -20,6 +20,7 @@ constexpr size_t kMaxMimeFileSize = 16 * 1024 * 1024;  // globs2, aliases, icons
 constexpr size_t kMaxMimeTypeFileSize = 1024 * 1024;   // one type's XML description
 constexpr size_t kMaxMimeLineSize = 4096;              // one line of globs2 and the others
 constexpr size_t kMaxMimeGlobs = 262144;               // globs of all folders together
+constexpr size_t kMaxMimeGeneralGlobs = 4096;          // of those, globs other than a name or "*.ext"
 constexpr size_t kMaxMimeComments = 4096;              // comment elements in one type's XML
 
 class TMimeDatabase {
