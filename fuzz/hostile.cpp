@@ -94,6 +94,38 @@ std::vector<THostileInput> HostileInputs() {
   in.push_back({"a NUL byte in a packed style's file name", "style",
                 "input: the style file is damaged (the name of file 1 holds a control character: 'p\\x00.png')",
                 [] { return PackedWithPicture(String("p\0.png", 6), PngFromParts(1, 1, ZeroRows(1, 1))); }});
+  // The desktop's files the shell layer reads: more than their limits, and the most they take.
+  auto text = [](String t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+  in.push_back({"a globs2 of 262145 globs", "mimedb", "more than 262144 globs", [text] {
+                  String t;
+                  for (int i = 0; i <= 262144; ++i) t += "50:text/x-" + IntToStr(i % 100) + ":*.e" + IntToStr(i) + "\n";
+                  return text(t);
+                }});
+  in.push_back({"a globs2 of 4097 general globs", "mimedb", "more than 4096 globs other than", [text] {
+                  String t;
+                  for (int i = 0; i <= 4096; ++i) t += "50:text/x-a:[Rr]eadme" + IntToStr(i) + "*\n";
+                  return text(t);
+                }});
+  in.push_back({"a globs2 of 4096 general globs, each name tried against all", "mimedb", "", [text] {
+                  String t;
+                  for (int i = 0; i < 4096; ++i) t += "50:text/x-a:*[Rr]eadme" + IntToStr(i) + "*\n";
+                  return text(t);
+                }});
+  in.push_back({"an index.theme listing 5000 directories", "icontheme", "more than 4096", [text] {
+                  String t = "[Icon Theme]\nDirectories=";
+                  for (int i = 0; i < 5000; ++i) t += "d" + IntToStr(i) + ",";
+                  return text(t + "\n");
+                }});
+  in.push_back({"an index.theme of 4096 directories and their groups", "icontheme", "", [text] {
+                  String t = "[Icon Theme]\nDirectories=", groups;
+                  for (int i = 0; i < 4096; ++i) {
+                    t += "d" + IntToStr(i) + ",";
+                    groups += "[d" + IntToStr(i) + "]\nSize=" + IntToStr(1 + i % 512) + "\nType=Fixed\n";
+                  }
+                  return text(t + "\n" + groups);
+                }});
+  in.push_back({"a trash info file of 64 KiB and one byte", "trashinfo", "larger than 65536 bytes",
+                [text] { return text("[Trash Info]\nPath=/" + String(65536 - 18, 'a')); }});
   return in;
 }
 

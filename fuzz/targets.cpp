@@ -12,6 +12,9 @@ std::span<const TTarget> Targets() {
       {"imagecollection", RunImageCollection},
       {"numericedit", RunNumericEdit},
       {"calcengine", RunCalcEngine},
+      {"mimedb", RunMimeDatabase},
+      {"icontheme", RunIconThemeIndex},
+      {"trashinfo", RunTrashInfo},
   };
   return targets;
 }

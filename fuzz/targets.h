@@ -30,9 +30,15 @@ String RunNumericEdit(std::span<const uint8_t> input);
 // The calculator's key engine: keys, memory, OK and pastes in any order; the display stays a
 // number, "Error" or empty.
 String RunCalcEngine(std::span<const uint8_t> input);
+// The shell layer's readers of files a user can write: the MIME database's files and a type's
+// XML description, an icon theme's index.theme, a trash info file.
+String RunMimeDatabase(std::span<const uint8_t> input);
+String RunIconThemeIndex(std::span<const uint8_t> input);
+String RunTrashInfo(std::span<const uint8_t> input);
 
 struct TTarget {
-  const char* Name;  // "style", "form", "png", "imagecollection", "numericedit", "calcengine"
+  const char* Name;  // "style", "form", "png", "imagecollection", "numericedit", "calcengine",
+                     // "mimedb", "icontheme", "trashinfo"
   String (*Run)(std::span<const uint8_t> input);
 };
 std::span<const TTarget> Targets();

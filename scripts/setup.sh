@@ -8,6 +8,7 @@ packages=(
   libpango1.0-dev libcairo2-dev libpixman-1-dev libpng-dev zlib1g-dev libfontconfig-dev
   libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth doxygen
+  shared-mime-info adwaita-icon-theme hicolor-icon-theme libglib2.0-dev
 )
 packages+=("$@")
 
