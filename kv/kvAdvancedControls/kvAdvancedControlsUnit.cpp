@@ -10,7 +10,14 @@ const TUnit& kvAdvancedControlsUnit() {
     // kvAdvancedControl.h
     TkvScrollBar, TkvScrollBarStyleHook, TkvAdvancedCustomControl, TkvAdvancedScrollingControl,
     // kvLinkBar.h
-    TkvLinkBarItem, TkvLinkBarItems, TkvLinkBar>());
+    TkvLinkBarItem, TkvLinkBarItems, TkvLinkBar,
+    // kvAdvancedItems.h
+    TkvAdvancedItemsControl,
+    // kvAdvancedListBox.h
+    TkvListBoxButton, TkvListBoxProgressBar, TkvAdvancedListItem, TkvAdvancedListItems, TkvAdvancedListBox,
+    TkvAdvancedPopupListBox,
+    // kvAdvancedComboBox.h
+    TkvAdvancedCustomCombo, TkvAdvancedCustomComboBox, TkvAdvancedComboBox>());
   return unit;
 }
 
