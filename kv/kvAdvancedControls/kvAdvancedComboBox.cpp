@@ -430,30 +430,14 @@ void TkvAdvancedCustomCombo::TrackListMouse(int X, int Y) {
   }
 }
 
-void TkvAdvancedCustomCombo::StartScrollTimer(int Mode) {
-  if (FTimerRunning) {
-    FTimerMode = Mode;
-    return;
-  }
-  if (!HandleAllocated()) return;
-  FTimerMode = Mode;
-  FTimerRunning = SetTimer(Handle(), kvAutoScrollTimerId, kvAutoScrollIntervalMs) != 0;
-}
-
-void TkvAdvancedCustomCombo::StopScrollTimer() {
-  if (!FTimerRunning) return;
-  FTimerRunning = false;
-  FTimerMode = 0;
-  if (HandleAllocated()) KillTimer(Handle(), kvAutoScrollTimerId);
-}
-
 void TkvAdvancedCustomCombo::WMTimer(TMessage& Message) {
   if (Message.WParam != kvAutoScrollTimerId) {
     inherited::WMTimer(Message);
     return;
   }
   // The pop-up's selection runs on, without events until a row is accepted.
-  if (FTimerRunning && IsPopupVisible()) FPopup->SelectItem(FPopup->MoveTarget(FPopup->AutoScrollMove(FTimerMode)));
+  if (FScrollTimer.Running() && IsPopupVisible())
+    FPopup->SelectItem(FPopup->MoveTarget(FPopup->AutoScrollMove(FScrollTimer.Mode())));
 }
 
 // ---- mouse and keys -------------------------------------------------------------------------------

@@ -146,8 +146,8 @@ private:
   void PopupWindowProc(TMessage& Message);
   // The mouse of a drag (combo coordinates) over the pop-up.
   void TrackListMouse(int X, int Y);
-  void StartScrollTimer(int Mode);
-  void StopScrollTimer();
+  void StartScrollTimer(int Mode) { FScrollTimer.Start(this, Mode); }
+  void StopScrollTimer() { FScrollTimer.Stop(this); }
   // The row under the screen point is one the pop-up may select.
   bool OverSelectableRow(TPoint Screen) const;
   // The geometry of the item area and the button.
@@ -159,8 +159,7 @@ private:
 
   TkvAdvancedItemsControl* FPopup = nullptr;
   TMessageMethod FPopupProc;
-  int FTimerMode = 0;
-  bool FTimerRunning = false;
+  TkvAutoScrollTimer FScrollTimer;
   int FLoadedIndex = -1;
   int FObserverId = 0;
 };

@@ -12,7 +12,7 @@ const TUnit& kvAdvancedControlsUnit() {
     // kvLinkBar.h
     TkvLinkBarItem, TkvLinkBarItems, TkvLinkBar,
     // kvAdvancedItems.h
-    TkvAdvancedItemsControl,
+    TkvAdvancedItem, TkvAdvancedItemsControl,
     // kvAdvancedListBox.h
     TkvListBoxButton, TkvListBoxProgressBar, TkvAdvancedListItem, TkvAdvancedListItems, TkvAdvancedListBox,
     TkvAdvancedPopupListBox,

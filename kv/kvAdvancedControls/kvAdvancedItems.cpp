@@ -11,6 +11,21 @@
 
 namespace kalvora {
 
+KV_IMPLEMENT_CLASS(TkvAdvancedItem) {
+  r.Prop("Enabled", &TkvAdvancedItem::Enabled, &TkvAdvancedItem::SetEnabled, true);
+  r.Prop("Caption", &TkvAdvancedItem::Caption, &TkvAdvancedItem::SetCaption);
+  r.Prop("ImageIndex", &TkvAdvancedItem::ImageIndex, &TkvAdvancedItem::SetImageIndex, -1);
+  r.Event("OnClick", &TkvAdvancedItem::OnClick);
+}
+
+String TkvAdvancedItem::DisplayName() const { return FCaption.empty() ? inherited::DisplayName() : FCaption; }
+
+void TkvAdvancedItem::AssignItem(const TkvAdvancedItem* Source) {
+  FEnabled = Source->FEnabled;
+  FCaption = Source->FCaption;
+  FImageIndex = Source->FImageIndex;
+}
+
 KV_IMPLEMENT_CLASS(TkvAdvancedItemsControl) {
   r.Event("OnItemClick", &TkvAdvancedItemsControl::OnItemClick);
 }
@@ -278,21 +293,21 @@ void TkvAdvancedItemsControl::KeyDown(WORD& Key, TShiftState Shift) {
 
 // ---- the auto-scroll timer ----------------------------------------------------------------------
 
-void TkvAdvancedItemsControl::StartScrollTimer(int Mode) {
-  if (FTimerRunning) {
-    FTimerMode = Mode;
+void TkvAutoScrollTimer::Start(TWinControl* Control, int Mode) {
+  if (FRunning) {
+    FMode = Mode;
     return;
   }
-  if (!HandleAllocated()) return;
-  FTimerMode = Mode;
-  FTimerRunning = SetTimer(Handle(), kvAutoScrollTimerId, kvAutoScrollIntervalMs) != 0;
+  if (!Control->HandleAllocated()) return;
+  FMode = Mode;
+  FRunning = SetTimer(Control->Handle(), kvAutoScrollTimerId, kvAutoScrollIntervalMs) != 0;
 }
 
-void TkvAdvancedItemsControl::StopScrollTimer() {
-  if (!FTimerRunning) return;
-  FTimerRunning = false;
-  FTimerMode = 0;
-  if (HandleAllocated()) KillTimer(Handle(), kvAutoScrollTimerId);
+void TkvAutoScrollTimer::Stop(TWinControl* Control) {
+  if (!FRunning) return;
+  FRunning = false;
+  FMode = 0;
+  if (Control->HandleAllocated()) KillTimer(Control->Handle(), kvAutoScrollTimerId);
 }
 
 void TkvAdvancedItemsControl::DestroyWnd() {
@@ -397,7 +412,7 @@ void TkvAdvancedItemsControl::Dispatch(TMessage& Message) {
       break;
     case WM_TIMER:
       if (Message.WParam == kvAutoScrollTimerId) {
-        if (FTimerRunning) MoveSelection(AutoScrollMove(FTimerMode));
+        if (FScrollTimer.Running()) MoveSelection(AutoScrollMove(FScrollTimer.Mode()));
         return;
       }
       break;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kv/kvAdvancedControls/kvAdvancedControl.h"
+#include "platform/core/collection.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 
@@ -30,6 +31,101 @@ using TkvDrawAdvancedListItemEvent = TEvent<TCanvas*, int, const TRect&>;
 // The auto-scroll timer of the item controls (a window timer of the control).
 constexpr UINT_PTR kvAutoScrollTimerId = 2;
 constexpr UINT kvAutoScrollIntervalMs = 50;
+
+// The auto-scroll timer of a control (window timer 2, every 50 ms) with its mode: 1 moves
+// towards the start, 2 towards the end. Starting a running timer only changes its mode.
+class TkvAutoScrollTimer {
+public:
+  void Start(TWinControl* Control, int Mode);
+  void Stop(TWinControl* Control);
+  bool Running() const { return FRunning; }
+  int Mode() const { return FMode; }
+
+private:
+  int FMode = 0;
+  bool FRunning = false;
+};
+
+// What every item of the item controls has: a caption, an image, enabling, a click event and
+// data for the application. Setters store a changed value and report the item changed (its
+// control repaints).
+class TkvAdvancedItem : public TCollectionItem {
+  KV_CLASS(TkvAdvancedItem, TCollectionItem)
+public:
+  explicit TkvAdvancedItem(TCollection* ACollection) : TCollectionItem(ACollection) {}
+  String DisplayName() const override;
+
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value) { Store(FEnabled, Value); }
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value) { Store(FCaption, Value); }
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value) { Store(FImageIndex, Value); }
+
+  // Fired when the item is chosen; Sender is its control.
+  TNotifyEvent OnClick;
+  void* Data = nullptr;
+
+protected:
+  // From another item: Enabled, Caption, ImageIndex (not OnClick, not Data).
+  void AssignItem(const TkvAdvancedItem* Source);
+  template <class T>
+  void Store(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Changed(false);
+  }
+
+private:
+  bool FEnabled = true;
+  int FImageIndex = -1;
+  String FCaption;
+};
+
+// The items of an item control (Control has RePaintControl and ItemsChanged(Layout, Repaint)):
+// setting, adding, inserting, deleting and clearing end with a repaint of the control; a change
+// of one item repaints it and updates its bar (and lays the items out again when the item's kind
+// changed: Changed(true) reports the whole collection); additions and removals lay them out
+// again, and the update that follows (now, or at the end of the collection's update bracket)
+// repaints.
+template <class Item, class Control>
+class TkvControlItems : public TCollectionOf<Item> {
+public:
+  explicit TkvControlItems(Control* AControl) : TCollectionOf<Item>(AControl), FControl(AControl) {}
+  void SetItems(int Index, const Item* Value) {
+    TCollection::SetItems(Index, Value);
+    FControl->RePaintControl();
+  }
+  Item* Add() {
+    Item* item = TCollectionOf<Item>::Add();
+    FControl->RePaintControl();
+    return item;
+  }
+  Item* Insert(int Index) {
+    Item* item = TCollectionOf<Item>::Insert(Index);
+    FControl->RePaintControl();
+    return item;
+  }
+  void Delete(int Index) {
+    TCollection::Delete(Index);
+    FControl->RePaintControl();
+  }
+  void Clear() {
+    TCollection::Clear();
+    FControl->RePaintControl();
+  }
+
+protected:
+  void Update(TCollectionItem* AItem) override {
+    TCollectionOf<Item>::Update(AItem);
+    FControl->ItemsChanged(AItem == nullptr, true);
+  }
+  void Notify(TCollectionItem* AItem, TCollectionNotification Action) override {
+    TCollectionOf<Item>::Notify(AItem, Action);
+    FControl->ItemsChanged(true, false);
+  }
+  Control* FControl;
+};
 
 // The moves of the keyboard and of auto-scrolling.
 enum class TkvItemMove { Prev, Next, PageUp, PageDown, RowUp, RowDown };
@@ -68,12 +164,17 @@ void DrawItemCaption(TCanvas* Canvas, TRect R, const String& Caption, int ImageI
 class TkvRowLayout {
 public:
   void Invalidate() { FValid = false; }
-  // Whether the rows were laid out for this view and are still current.
-  bool Current(const TRect& View) const { return FValid && View == FView; }
-  // Lays Count rows out from View.Top; Height(i) is row i's height, Restart(i) whether row i
-  // restarts the alternate shading after it (a header).
-  template <class HeightOf, class RestartAfter>
-  void Build(const TRect& View, int Count, HeightOf Height, RestartAfter Restart) {
+  // Whether the rows are current for a view: they depend only on its top (a bar appearing
+  // narrows the view without moving a row), so a view that kept its top is taken over as is.
+  bool Current(const TRect& View) {
+    if (!FValid || View.Top != FView.Top) return false;
+    FView = View;
+    return true;
+  }
+  // Lays Count rows out from View.Top: headers (IsHeader(i)) HeaderHeight high, other rows
+  // RowHeight; the alternate shading starts again under each header.
+  template <class HeaderTest>
+  void Build(const TRect& View, int Count, int HeaderHeight, int RowHeight, HeaderTest IsHeader) {
     FView = View;
     FTops.resize(static_cast<size_t>(Count) + 1);
     FAlternate.assign(static_cast<size_t>(Count), 0);
@@ -81,10 +182,11 @@ public:
     bool alternate = false;
     for (int i = 0; i < Count; ++i) {
       FTops[static_cast<size_t>(i)] = y;
-      y += Height(i);
-      if (Restart(i)) {
+      if (IsHeader(i)) {
+        y += HeaderHeight;
         alternate = false;
       } else {
+        y += RowHeight;
         FAlternate[static_cast<size_t>(i)] = alternate;
         alternate = !alternate;
       }
@@ -165,9 +267,9 @@ public:
 
   // The auto-scroll timer (window timer 2, 50 ms): Mode 1 moves towards the start, 2 towards the
   // end. Starting a running timer only changes its mode.
-  void StartScrollTimer(int Mode);
-  void StopScrollTimer();
-  int ScrollTimerMode() const { return FTimerMode; }
+  void StartScrollTimer(int Mode) { FScrollTimer.Start(this, Mode); }
+  void StopScrollTimer() { FScrollTimer.Stop(this); }
+  int ScrollTimerMode() const { return FScrollTimer.Mode(); }
 
   // ---- pop-up windows ----
   bool IsPopupWindow() const { return FPopupWindow; }
@@ -230,8 +332,7 @@ private:
   int Farthest(int From, int To, int Step);
 
   bool FMouseMoveChangeIndex = false;
-  int FTimerMode = 0;
-  bool FTimerRunning = false;
+  TkvAutoScrollTimer FScrollTimer;
   bool FClicksDisabled = false;
   bool FPopupWindow = false;
 };

@@ -29,15 +29,11 @@ KV_IMPLEMENT_CLASS(TkvListBoxProgressBar) {
 
 KV_IMPLEMENT_CLASS(TkvAdvancedListItem) {
   r.Prop("Header", &TkvAdvancedListItem::Header, &TkvAdvancedListItem::SetHeader, false);
-  r.Prop("Enabled", &TkvAdvancedListItem::Enabled, &TkvAdvancedListItem::SetEnabled, true);
   r.Prop("Title", &TkvAdvancedListItem::Title, &TkvAdvancedListItem::SetTitle);
-  r.Prop("Caption", &TkvAdvancedListItem::Caption, &TkvAdvancedListItem::SetCaption);
   r.Prop("Detail", &TkvAdvancedListItem::Detail, &TkvAdvancedListItem::SetDetail);
-  r.Prop("ImageIndex", &TkvAdvancedListItem::ImageIndex, &TkvAdvancedListItem::SetImageIndex, -1);
   r.Prop("Checked", &TkvAdvancedListItem::Checked, &TkvAdvancedListItem::SetChecked, false);
   r.Prop("Button", &TkvAdvancedListItem::Button, &TkvAdvancedListItem::SetButton);
   r.Prop("ProgressBar", &TkvAdvancedListItem::ProgressBar, &TkvAdvancedListItem::SetProgressBar);
-  r.Event("OnClick", &TkvAdvancedListItem::OnClick);
   r.Event("OnCheckClick", &TkvAdvancedListItem::OnCheckClick);
   r.Event("OnButtonClick", &TkvAdvancedListItem::OnButtonClick);
 }
@@ -196,26 +192,32 @@ void TkvListBoxProgressBar::SetValue(int Value) {
 
 // ---- items ---------------------------------------------------------------------------------------
 
-TkvAdvancedListItem::TkvAdvancedListItem(TCollection* ACollection) : TCollectionItem(ACollection) {}
-
 void TkvAdvancedListItem::Assign(const TPersistent* Source) {
   if (auto* s = dynamic_cast<const TkvAdvancedListItem*>(Source)) {
-    FImageIndex = s->FImageIndex;
+    AssignItem(s);
     FTitle = s->FTitle;
-    FCaption = s->FCaption;
     FDetail = s->FDetail;
-    FEnabled = s->FEnabled;
     FChecked = s->FChecked;
     FHeader = s->FHeader;
-    FButton.Assign(&s->FButton);
-    FProgressBar.Assign(&s->FProgressBar);
+    if (s->FButton) Button()->Assign(s->FButton.get());
+    else FButton.reset();
+    if (s->FProgressBar) ProgressBar()->Assign(s->FProgressBar.get());
+    else FProgressBar.reset();
     Changed(true);
     return;
   }
   inherited::Assign(Source);
 }
 
-String TkvAdvancedListItem::DisplayName() const { return FCaption.empty() ? inherited::DisplayName() : FCaption; }
+TkvListBoxButton* TkvAdvancedListItem::Button() const {
+  if (!FButton) FButton = std::make_unique<TkvListBoxButton>(const_cast<TkvAdvancedListItem*>(this));
+  return FButton.get();
+}
+
+TkvListBoxProgressBar* TkvAdvancedListItem::ProgressBar() const {
+  if (!FProgressBar) FProgressBar = std::make_unique<TkvListBoxProgressBar>(const_cast<TkvAdvancedListItem*>(this));
+  return FProgressBar.get();
+}
 
 TkvAdvancedListBox* TkvAdvancedListItem::ListBox() const {
   auto* items = dynamic_cast<TkvAdvancedListItems*>(Collection());
@@ -227,13 +229,6 @@ void TkvAdvancedListItem::SetHeader(bool Value) {
   FHeader = Value;
   Changed(true);  // the layout changes with the kind
 }
-
-void TkvAdvancedListItem::SetEnabled(bool Value) { Store(FEnabled, Value); }
-void TkvAdvancedListItem::SetTitle(const String& Value) { Store(FTitle, Value); }
-void TkvAdvancedListItem::SetCaption(const String& Value) { Store(FCaption, Value); }
-void TkvAdvancedListItem::SetDetail(const String& Value) { Store(FDetail, Value); }
-void TkvAdvancedListItem::SetImageIndex(int Value) { Store(FImageIndex, Value); }
-void TkvAdvancedListItem::SetChecked(bool Value) { Store(FChecked, Value); }
 
 TRect TkvAdvancedListItem::ItemRect() const {
   TkvAdvancedListBox* list = ListBox();
@@ -256,48 +251,7 @@ bool TkvAdvancedListItem::AlternateColor() const {
 }
 
 TkvAdvancedListItems::TkvAdvancedListItems(TkvAdvancedListBox* AListBox)
-    : TCollectionOf<TkvAdvancedListItem>(AListBox), FListBox(AListBox) {}
-
-void TkvAdvancedListItems::SetItems(int Index, const TkvAdvancedListItem* Value) {
-  TCollection::SetItems(Index, Value);
-  FListBox->RePaintControl();
-}
-
-TkvAdvancedListItem* TkvAdvancedListItems::Add() {
-  TkvAdvancedListItem* item = TCollectionOf<TkvAdvancedListItem>::Add();
-  FListBox->RePaintControl();
-  return item;
-}
-
-TkvAdvancedListItem* TkvAdvancedListItems::Insert(int Index) {
-  TkvAdvancedListItem* item = TCollectionOf<TkvAdvancedListItem>::Insert(Index);
-  FListBox->RePaintControl();
-  return item;
-}
-
-void TkvAdvancedListItems::Delete(int Index) {
-  TCollection::Delete(Index);
-  FListBox->RePaintControl();
-}
-
-void TkvAdvancedListItems::Clear() {
-  TCollection::Clear();
-  FListBox->RePaintControl();
-}
-
-void TkvAdvancedListItems::Update(TCollectionItem* Item) {
-  inherited::Update(Item);
-  // A single item's change keeps the layout unless its kind changed (Changed(true) reports the
-  // whole list); additions and removals come as whole-list changes.
-  FListBox->ItemsChanged(Item == nullptr, true);
-}
-
-void TkvAdvancedListItems::Notify(TCollectionItem* Item, TCollectionNotification Action) {
-  inherited::Notify(Item, Action);
-  // Only the layout: the update that follows (now, or at the end of the collection's update)
-  // repaints.
-  FListBox->ItemsChanged(true, false);
-}
+    : TkvControlItems<TkvAdvancedListItem, TkvAdvancedListBox>(AListBox) {}
 
 // ---- the list ------------------------------------------------------------------------------------
 
@@ -431,13 +385,10 @@ int TkvAdvancedListBox::GetHeightForItems(int Count) {
 void TkvAdvancedListBox::CalcItemRects() {
   TRect content;
   GetContentRect(content);
-  if (FLayout.Current(content)) return;
   FItemsRect = content;
+  if (FLayout.Current(content)) return;
   // Every row spans the view's width; the shading starts again under each header.
-  FLayout.Build(
-      content, FItems->Count(),
-      [&](int i) { return FItems->Items(i)->Header() ? FHeaderHeight : FItemHeight; },
-      [&](int i) { return FItems->Items(i)->Header(); });
+  FLayout.Build(content, FItems->Count(), FHeaderHeight, FItemHeight, [&](int i) { return FItems->Items(i)->Header(); });
 }
 
 TRect TkvAdvancedListBox::ItemRect(int Index) {
@@ -511,8 +462,8 @@ void TkvAdvancedListBox::DoItemClick(int Index) { FItems->Items(Index)->OnClick(
 
 bool TkvAdvancedListBox::InButton(int Index, int X, int Y) const {
   if (Index < 0 || Index >= FItems->Count()) return false;
-  const TkvListBoxButton* button = FItems->Items(Index)->Button();
-  return button->Visible() && button->Enabled() && button->ButtonRect.Contains(TPoint(X, Y));
+  const TkvListBoxButton* button = FItems->Items(Index)->VisibleButton();
+  return button && button->Enabled() && button->ButtonRect.Contains(TPoint(X, Y));
 }
 
 void TkvAdvancedListBox::SetHotButton(int Index) {
@@ -649,7 +600,7 @@ void TkvAdvancedListBox::DrawItem(int Index, TCanvas* ACanvas) {
   ACanvas->Font()->SetColor(text);
   ACanvas->Brush()->SetColor(back);
   ACanvas->Brush()->SetStyle(bsClear);
-  TkvListBoxButton* button = item->Button();
+  TkvListBoxButton* button = item->VisibleButton();
   TAliveGuard alive = AliveGuard();
   WithClip(ACanvas, itemRect, false, [&] {
     TRect R = itemRect;
@@ -660,6 +611,7 @@ void TkvAdvancedListBox::DrawItem(int Index, TCanvas* ACanvas) {
       OnDrawItem(ACanvas, Index, itemRect);
       // The handler may have removed the row.
       if (!alive || Index >= FItems->Count() || FItems->Items(Index) != item) return;
+      button = item->VisibleButton();
     } else {
       if (FShowCheckBoxes) {
         const TRect box = rtl ? TRect(R.Right - 20, R.Top, R.Right - 2, R.Bottom) : TRect(R.Left + 2, R.Top, R.Left + 20, R.Bottom);
@@ -684,8 +636,9 @@ void TkvAdvancedListBox::DrawItem(int Index, TCanvas* ACanvas) {
           if (rtl) bar.Left = bar.Right - FItemProgressBarWidth;
           else bar.Right = bar.Left + FItemProgressBarWidth;
         }
-        const TkvListBoxProgressBar* progress = item->ProgressBar();
-        DrawProgressBar(ACanvas, bar, progress->Min(), progress->Max(), progress->Value());
+        const TkvListBoxProgressBar* progress = item->ProgressBarIfAny();
+        if (progress) DrawProgressBar(ACanvas, bar, progress->Min(), progress->Max(), progress->Value());
+        else DrawProgressBar(ACanvas, bar, 0, 100, 0);
         R.Bottom = place.Top;
       }
       if (FShowItemDetails) {
@@ -697,7 +650,7 @@ void TkvAdvancedListBox::DrawItem(int Index, TCanvas* ACanvas) {
         ACanvas->Font()->Assign(Font());
         ACanvas->Font()->SetColor(text);
       }
-      if (button->Visible()) {
+      if (button) {
         const int top = R.Top + R.Height() / 2 - button->Height() / 2;
         const int left = rtl ? R.Left : R.Right - button->Width() - 2;
         button->ButtonRect = TRect(left, top, left + button->Width(), top + button->Height());
@@ -713,7 +666,7 @@ void TkvAdvancedListBox::DrawItem(int Index, TCanvas* ACanvas) {
       }
       DrawItemCaption(ACanvas, R, item->Caption(), item->ImageIndex(), FImages, enabled, glow, rtl);
     }
-    if (button->Visible()) {
+    if (button) {
       TColor buttonText = text;
       if (!button->Enabled() || !enabled) buttonText = AdvancedItemTextColor(this, FBackgroundStyle, false);
       DrawItemButton(ACanvas, Index, buttonText);
@@ -741,8 +694,8 @@ void TkvAdvancedListBox::DrawItem(int Index, TCanvas* ACanvas) {
 
 void TkvAdvancedListBox::DrawItemButton(TCanvas* ACanvas, int Index, TColor TextColor) {
   TkvAdvancedListItem* item = FItems->Items(Index);
-  TkvListBoxButton* button = item->Button();
-  if (!button->Visible()) return;
+  TkvListBoxButton* button = item->VisibleButton();
+  if (!button) return;
   TkvsCtrlState state;
   if (button->Down && button->MouseIn) state = kvsPressed;
   else if (button->MouseIn) state = kvsHot;

@@ -111,33 +111,32 @@ private:
   int FValue = 0;
 };
 
-class TkvAdvancedListItem : public TCollectionItem {
-  KV_CLASS(TkvAdvancedListItem, TCollectionItem)
+class TkvAdvancedListItem : public TkvAdvancedItem {
+  KV_CLASS(TkvAdvancedListItem, TkvAdvancedItem)
 public:
-  explicit TkvAdvancedListItem(TCollection* ACollection);
-  // From another item: the texts, the image, Enabled, Checked, Header, the button and the bar
+  explicit TkvAdvancedListItem(TCollection* ACollection) : TkvAdvancedItem(ACollection) {}
+  // From another row: the texts, the image, Enabled, Checked, Header, the button and the bar
   // (not the events, not Data).
   void Assign(const TPersistent* Source) override;
-  String DisplayName() const override;
 
   bool Header() const { return FHeader; }
   void SetHeader(bool Value);
-  bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value);
   const String& Title() const { return FTitle; }
-  void SetTitle(const String& Value);
-  const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value);
+  void SetTitle(const String& Value) { Store(FTitle, Value); }
   const String& Detail() const { return FDetail; }
-  void SetDetail(const String& Value);
-  int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value);
+  void SetDetail(const String& Value) { Store(FDetail, Value); }
   bool Checked() const { return FChecked; }
-  void SetChecked(bool Value);
-  TkvListBoxButton* Button() const { return &FButton; }
-  void SetButton(TkvListBoxButton* Value) { FButton.Assign(Value); }
-  TkvListBoxProgressBar* ProgressBar() const { return &FProgressBar; }
-  void SetProgressBar(TkvListBoxProgressBar* Value) { FProgressBar.Assign(Value); }
+  void SetChecked(bool Value) { Store(FChecked, Value); }
+  // The row button and the progress bar, made when first asked for (a list of a million rows
+  // keeps only the parts it was given).
+  TkvListBoxButton* Button() const;
+  void SetButton(TkvListBoxButton* Value) { Button()->Assign(Value); }
+  TkvListBoxProgressBar* ProgressBar() const;
+  void SetProgressBar(TkvListBoxProgressBar* Value) { ProgressBar()->Assign(Value); }
+  // The button when the row has a visible one, else null (asks without making it).
+  TkvListBoxButton* VisibleButton() const { return FButton && FButton->Visible() ? FButton.get() : nullptr; }
+  // The progress bar when the row was given one, else null.
+  const TkvListBoxProgressBar* ProgressBarIfAny() const { return FProgressBar.get(); }
 
   TkvAdvancedListBox* ListBox() const;
   // The row's rectangle moved by the scroll offset; whether it overlaps the view; whether it is
@@ -147,53 +146,29 @@ public:
   bool Active() const;
   bool AlternateColor() const;
 
-  // Sender of each: the list box.
-  TNotifyEvent OnClick;
+  // Sender of each (and of OnClick): the list box.
   TNotifyEvent OnCheckClick;
   TNotifyEvent OnButtonClick;
-  void* Data = nullptr;
 
 private:
   friend class TkvListBoxButton;
   friend class TkvListBoxProgressBar;
-  template <class T>
-  void Store(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
-    Changed(false);
-  }
   // The button or the bar changed.
   void PartChanged() { Changed(false); }
 
   bool FHeader = false;
-  bool FEnabled = true;
   bool FChecked = false;
-  int FImageIndex = -1;
   String FTitle;
-  String FCaption;
   String FDetail;
-  mutable TkvListBoxButton FButton{this};
-  mutable TkvListBoxProgressBar FProgressBar{this};
+  mutable std::unique_ptr<TkvListBoxButton> FButton;
+  mutable std::unique_ptr<TkvListBoxProgressBar> FProgressBar;
 };
 
-class TkvAdvancedListItems : public TCollectionOf<TkvAdvancedListItem> {
+class TkvAdvancedListItems : public TkvControlItems<TkvAdvancedListItem, TkvAdvancedListBox> {
   KV_CLASS(TkvAdvancedListItems, TCollection)
 public:
   explicit TkvAdvancedListItems(TkvAdvancedListBox* AListBox);
-  TkvAdvancedListBox* AdvancedListBox() const { return FListBox; }
-  // Each ends with a repaint of the list.
-  void SetItems(int Index, const TkvAdvancedListItem* Value);
-  TkvAdvancedListItem* Add();
-  TkvAdvancedListItem* Insert(int Index);
-  void Delete(int Index);
-  void Clear();
-
-protected:
-  void Update(TCollectionItem* Item) override;
-  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
-
-private:
-  TkvAdvancedListBox* FListBox;
+  TkvAdvancedListBox* AdvancedListBox() const { return FControl; }
 };
 
 class TkvAdvancedListBox : public TkvAdvancedItemsControl {

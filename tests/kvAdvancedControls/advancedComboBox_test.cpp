@@ -17,17 +17,14 @@ using namespace kalvora;
 using namespace kvtest;
 
 namespace {
-using Log = std::vector<String>;
-
 // Page combo rows: header, row 1 (the combo's first), rows 2, 3, header, rows 4 to 7.
 enum { cHeader1, cRow1, cRow2, cRow3, cHeader2, cRow4, cRow5, cRow6, cRow7, cCount };
 
-class AdvancedComboBoxTest : public ControlsTest {
+class AdvancedComboBoxTest : public AdvancedPageTest {
 protected:
   void SetUp() override {
-    ControlsTest::SetUp();
-    form = MakeForm(100, 50, 600, 450);
-    pictures = std::make_unique<TPagePictures>(form);
+    AdvancedPageTest::SetUp();
+    MakePage(100, 50);
     combo = New<TkvAdvancedComboBox>(form);
     combo->SetParent(form);
     MakePageCombo(combo, *pictures);
@@ -37,11 +34,6 @@ protected:
     form->Show();
     Application->ProcessMessages();
     combo->SetFocus();
-  }
-  void TearDown() override {
-    TStyleManager::SetStyle(TStyleManager::SystemStyleName);
-    TStyleManager::SetClassicLook(false);
-    ControlsTest::TearDown();
   }
   void Record() {
     combo->OnClick = [this](TObject* s) {
@@ -61,20 +53,12 @@ protected:
     return List()->ClientToScreen(TPoint(r.Left + 20, r.Top + r.Height() / 2));
   }
   TPoint ComboPoint() { return At(combo, combo->Width() / 2, combo->Height() / 2); }
-  void ClickAt(TPoint p) {
-    Headless::AdvanceTime(1000);  // no double click with the last one
-    Headless::MouseMove(p.X, p.Y);
-    Headless::Click(p.X, p.Y);
-  }
   void Open() {
     ClickAt(ComboPoint());
     ASSERT_TRUE(combo->IsPopupVisible());
   }
-  TForm* form = nullptr;
-  std::unique_ptr<TPagePictures> pictures;
   TkvAdvancedComboBox* combo = nullptr;
   TkvButton* button = nullptr;
-  Log log;
 };
 }  // namespace
 
@@ -467,33 +451,7 @@ TEST_F(AdvancedComboBoxTest, DescriptionsReadAndWriteBackIdentically) {
   EXPECT_EQ(read->Items()->Count(), cCount);
   EXPECT_EQ(WriteComponentToText(copy), written);
   Free(copy);
-  // The index may come before the rows; a header reads as nothing selected; nothing fires.
-  auto* holder = New<TForm>(nullptr);
-  ReadComponentFromText(holder, R"(object H: TForm
-  object A: TkvAdvancedComboBox
-    ItemIndex = 1
-    Items = <
-      item
-        Caption = 'Header'
-        Header = True
-      end
-      item
-        Caption = 'Row'
-      end>
-  end
-  object B: TkvAdvancedComboBox
-    ItemIndex = 0
-    Items = <
-      item
-        Caption = 'Header'
-        Header = True
-      end>
-  end
-end
-)");
-  EXPECT_EQ(static_cast<TkvAdvancedComboBox*>(holder->FindComponent("A"))->ItemIndex(), 1);
-  EXPECT_EQ(static_cast<TkvAdvancedComboBox*>(holder->FindComponent("B"))->ItemIndex(), -1);
-  Free(holder);
+  ExpectStoredIndexesRead<TkvAdvancedComboBox>("TkvAdvancedComboBox");
   ExpectDefaultsMatchRegistry<TkvAdvancedComboBox>();
   auto* fresh = New<TkvAdvancedComboBox>(nullptr);
   EXPECT_EQ(fresh->Width(), 120);

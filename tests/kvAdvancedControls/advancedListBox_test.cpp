@@ -15,14 +15,11 @@ using namespace kalvora;
 using namespace kvtest;
 
 namespace {
-using Log = std::vector<String>;
-
-class AdvancedListBoxTest : public ControlsTest {
+class AdvancedListBoxTest : public AdvancedPageTest {
 protected:
   void SetUp() override {
-    ControlsTest::SetUp();
-    form = MakeForm(100, 100, 600, 450);
-    pictures = std::make_unique<TPagePictures>(form);
+    AdvancedPageTest::SetUp();
+    MakePage(100, 100);
     list = New<TkvAdvancedListBox>(form);
     list->SetParent(form);
     MakePageList(list, *pictures);
@@ -31,11 +28,6 @@ protected:
     other->SetBounds(300, 10, 100, 100);
     form->Show();
     Application->ProcessMessages();
-  }
-  void TearDown() override {
-    TStyleManager::SetStyle(TStyleManager::SystemStyleName);
-    TStyleManager::SetClassicLook(false);
-    ControlsTest::TearDown();
   }
   // Every event of the list and its rows, in order.
   void Record() {
@@ -67,21 +59,12 @@ protected:
     const TRect r = list->Items()->Items(Index)->Button()->ButtonRect;
     return At(list, r.Left + r.Width() / 2, r.Top + r.Height() / 2);
   }
-  // A single click (a pause first, so that two in a row make no double click).
-  void Click(TPoint p) {
-    Headless::AdvanceTime(1000);
-    Headless::MouseMove(p.X, p.Y);
-    Headless::Click(p.X, p.Y);
-  }
   void Shot(TSurface& shot) {
     Application->ProcessMessages();
     EXPECT_TRUE(Headless::CaptureWindow(list->Handle(), &shot, true));
   }
-  TForm* form = nullptr;
-  std::unique_ptr<TPagePictures> pictures;
   TkvAdvancedListBox* list = nullptr;
   TkvAdvancedListBox* other = nullptr;
-  Log log;
 };
 }  // namespace
 
@@ -97,7 +80,7 @@ TEST_F(AdvancedListBoxTest, ThePressSelectsWithoutEventsAndTheReleaseFiresThem) 
   const Log once{"OnClick", "Item2.OnClick", "OnItemClick"};
   EXPECT_EQ(log, once) << "the control's click, then the row's, then the list's";
   log.clear();
-  Click(p);
+  ClickAt(p);
   EXPECT_EQ(log, once) << "again on the selected row";
   log.clear();
   Headless::AdvanceTime(1000);
@@ -116,8 +99,8 @@ TEST_F(AdvancedListBoxTest, HeadersAndDisabledRowsAreNeverSelected) {
     int Expected;  // the index afterwards, from rowItem1
   };
   const TCase cases[] = {
-      {"a click on a header", [&] { Click(Centre(rowHeader2)); }, rowItem1},
-      {"a click on a disabled row", [&] { Click(Centre(rowItem3)); }, rowItem1},
+      {"a click on a header", [&] { ClickAt(Centre(rowHeader2)); }, rowItem1},
+      {"a click on a disabled row", [&] { ClickAt(Centre(rowItem3)); }, rowItem1},
       {"ItemIndex of a header", [&] { list->SetItemIndex(rowHeader3); }, rowItem1},
       {"ItemIndex of a disabled row", [&] { list->SetItemIndex(rowItem3); }, rowItem1},
       {"ItemIndex past the rows", [&] { list->SetItemIndex(rowCount); }, rowItem1},
@@ -227,7 +210,7 @@ TEST_F(AdvancedListBoxTest, TheCheckZoneAndSpace) {
   TkvAdvancedListItem* item = list->Items()->Items(rowItem2);
   const TRect r = list->ItemRect(rowItem2);
   const TPoint zone = At(list, r.Left + 10, r.Top + r.Height() / 2);
-  Click(zone);
+  ClickAt(zone);
   EXPECT_TRUE(item->Checked());
   EXPECT_EQ(log, (Log{"OnClick", "Item2.OnClick", "OnItemClick", "Item2.OnCheckClick", "OnItemCheckClick"}));
   log.clear();
@@ -235,20 +218,20 @@ TEST_F(AdvancedListBoxTest, TheCheckZoneAndSpace) {
   EXPECT_FALSE(item->Checked());
   EXPECT_EQ(log, Log{"OnItemCheckClick"}) << "Space fires only the list's event";
   log.clear();
-  Click(At(list, r.Left + 60, r.Top + r.Height() / 2));
+  ClickAt(At(list, r.Left + 60, r.Top + r.Height() / 2));
   EXPECT_FALSE(item->Checked()) << "outside the zone";
   EXPECT_EQ(log, (Log{"OnClick", "Item2.OnClick", "OnItemClick"}));
   // Right to left the zone is on the right.
   list->SetBiDiMode(bdRightToLeft);
   log.clear();
-  Click(At(list, list->ItemRect(rowItem2).Right - 10, r.Top + r.Height() / 2));
+  ClickAt(At(list, list->ItemRect(rowItem2).Right - 10, r.Top + r.Height() / 2));
   EXPECT_TRUE(item->Checked());
   // Nothing selected and nothing under the mouse: nothing toggles, nothing breaks.
   other->SetShowCheckBoxes(true);
   other->Items()->Add()->SetCaption("Only");
   int checks = 0;
   other->OnItemCheckClick = [&](TObject*) { ++checks; };
-  Click(At(other, 8, other->Height() - 8));
+  ClickAt(At(other, 8, other->Height() - 8));
   EXPECT_TRUE(other->Focused());
   EXPECT_EQ(other->ItemIndex(), -1);
   Headless::KeyPress(VK_SPACE);
@@ -297,7 +280,7 @@ TEST_F(AdvancedListBoxTest, ARowButtonClicksOnlyWhenPressedAndReleasedOnIt) {
   // A disabled button is never hot and never clicks; leaving the list cools a hot one.
   button->SetEnabled(false);
   log.clear();
-  Click(b);
+  ClickAt(b);
   EXPECT_FALSE(button->MouseIn);
   EXPECT_EQ(log, (Log{"OnClick", "Item2.OnClick", "OnItemClick"}));
   button->SetEnabled(true);
@@ -341,7 +324,7 @@ TEST_F(AdvancedListBoxTest, RowsRemovedInsideEventsAreNotTouchedAfterwards) {
       const TRect r = list->ItemRect(rowItem2);
       p = At(list, r.Left + 10, r.Top + r.Height() / 2);
     }
-    Click(p);
+    ClickAt(p);
     Headless::MouseMove(p.X + 1, p.Y);
     Headless::KeyPress(VK_SPACE);
     Headless::KeyPress(VK_DOWN);
@@ -536,33 +519,7 @@ TEST_F(AdvancedListBoxTest, DescriptionsReadAndWriteBackIdentically) {
   EXPECT_EQ(read->Items()->Items(rowItem5)->Button()->ImagePressedIndex(), 14);
   EXPECT_EQ(WriteComponentToText(copy), written);
   Free(copy);
-  // An index stored before its rows, or naming a header, reads as what it can be.
-  auto* holder = New<TForm>(nullptr);
-  ReadComponentFromText(holder, R"(object H: TForm
-  object A: TkvAdvancedListBox
-    ItemIndex = 1
-    Items = <
-      item
-        Caption = 'Header'
-        Header = True
-      end
-      item
-        Caption = 'Row'
-      end>
-  end
-  object B: TkvAdvancedListBox
-    Items = <
-      item
-        Caption = 'Header'
-        Header = True
-      end>
-    ItemIndex = 0
-  end
-end
-)");
-  EXPECT_EQ(static_cast<TkvAdvancedListBox*>(holder->FindComponent("A"))->ItemIndex(), 1);
-  EXPECT_EQ(static_cast<TkvAdvancedListBox*>(holder->FindComponent("B"))->ItemIndex(), -1);
-  Free(holder);
+  ExpectStoredIndexesRead<TkvAdvancedListBox>("TkvAdvancedListBox");
   ExpectDefaultsMatchRegistry<TkvAdvancedListBox>();
   auto* fresh = New<TkvAdvancedListBox>(nullptr);
   EXPECT_EQ(fresh->Width(), 150);
@@ -610,7 +567,7 @@ TEST_F(AdvancedListBoxTest, ThePopUpNeverTakesActivationOrTheFocus) {
   int clicks = 0;
   popup->OnItemClick = [&](TObject*) { ++clicks; };
   const TRect row = popup->ItemRect(rowItem2);
-  Click(TPoint(500 + row.Left + 20, 300 + row.Top + 20));
+  ClickAt(TPoint(500 + row.Left + 20, 300 + row.Top + 20));
   EXPECT_EQ(popup->ItemIndex(), rowItem2);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(GetActiveWindow(), active);

@@ -5,6 +5,8 @@
 #include "controls/support.h"
 #include "kv/kvAdvancedControls/kvAdvancedComboBox.h"
 #include "kv/kvAdvancedControls/kvAdvancedListBox.h"
+#include "platform/streaming/formreader.h"
+#include "platform/themes/stylemanager.h"
 #include "support/assets.h"
 
 namespace kalvora::kvtest {
@@ -32,6 +34,53 @@ struct TPagePictures {
     }
   }
 };
+
+using Log = std::vector<String>;
+
+// A shown form with the main window's pictures; the native look comes back after each test.
+class AdvancedPageTest : public ControlsTest {
+protected:
+  void MakePage(int Left, int Top) {
+    form = MakeForm(Left, Top, 600, 450);
+    pictures = std::make_unique<TPagePictures>(form);
+  }
+  void TearDown() override {
+    TStyleManager::SetStyle(TStyleManager::SystemStyleName);
+    TStyleManager::SetClassicLook(false);
+    ControlsTest::TearDown();
+  }
+  // A single click at a screen point (a pause first, so that two in a row make no double click).
+  static void ClickAt(TPoint p) {
+    Headless::AdvanceTime(1000);
+    Headless::MouseMove(p.X, p.Y);
+    Headless::Click(p.X, p.Y);
+  }
+  TForm* form = nullptr;
+  std::unique_ptr<TPagePictures> pictures;
+  Log log;
+};
+
+// A description may store ItemIndex before the rows it names (A); one that names a header reads
+// as nothing selected (B).
+template <class C>
+void ExpectStoredIndexesRead(const String& ClassName) {
+  auto* holder = New<TForm>(nullptr);
+  const String rows = R"(
+    Items = <
+      item
+        Caption = 'Header'
+        Header = True
+      end
+      item
+        Caption = 'Row'
+      end>
+)";
+  ReadComponentFromText(holder, "object H: TForm\n  object A: " + ClassName + "\n    ItemIndex = 1" + rows +
+                                    "  end\n  object B: " + ClassName + rows + "    ItemIndex = 0\n  end\nend\n");
+  EXPECT_EQ(static_cast<C*>(holder->FindComponent("A"))->ItemIndex(), 1) << ClassName;
+  EXPECT_EQ(static_cast<C*>(holder->FindComponent("B"))->ItemIndex(), -1) << ClassName;
+  Free(holder);
+}
 
 // Indexes of the page list's rows.
 enum TPageRow { rowHeader1, rowItem1, rowItem2, rowItem3, rowHeader2, rowItem4, rowItem5, rowItem6, rowItem7,
