@@ -174,11 +174,13 @@ int TkvAdvancedItemsControl::ItemAtPos(int X, int Y) {
 void TkvAdvancedItemsControl::SelectItem(int Index) {
   if (Index < 0) {
     FItemIndex = -1;
+    FSelectedItem = nullptr;
     RePaintControl();
     return;
   }
   if (!ItemSelectable(Index)) return;
   FItemIndex = Index;
+  FSelectedItem = ItemObject(Index);
   TAliveGuard alive = AliveGuard();
   RePaintControl();
   if (alive) ScrollToItem(Index);
@@ -206,15 +208,38 @@ void TkvAdvancedItemsControl::SetItemIndex(int Value) {
 void TkvAdvancedItemsControl::Loaded() {
   inherited::Loaded();
   // A stored index that names no selectable item selects nothing.
-  if (!ItemSelectable(FItemIndex)) FItemIndex = -1;
-  else ScrollToItem(FItemIndex);
+  if (!ItemSelectable(FItemIndex)) {
+    FItemIndex = -1;
+    FSelectedItem = nullptr;
+  } else {
+    FSelectedItem = ItemObject(FItemIndex);
+    ScrollToItem(FItemIndex);
+  }
 }
 
-void TkvAdvancedItemsControl::ItemsCountChanged() {
-  const int n = ItemCount();
+void TkvAdvancedItemsControl::ItemRemoving(TCollectionItem* Item) {
+  if (Item == FSelectedItem) {
+    FSelectedItem = nullptr;
+    FItemIndex = -1;
+  }
+  FMouseActive = -1;
+}
+
+void TkvAdvancedItemsControl::ItemsUpdated() {
   // While a description is read the index may come before its items (Loaded checks it).
-  if (FItemIndex >= n && !ComponentState().Contains(csLoading)) FItemIndex = -1;
+  if (ComponentState().Contains(csLoading)) return;
+  const int n = ItemCount();
   if (FMouseActive >= n) FMouseActive = -1;
+  if (!FSelectedItem) {
+    FItemIndex = -1;
+    return;
+  }
+  // Rows added after the selected one leave it in place; anything else looks it up once.
+  if (FItemIndex < 0 || FItemIndex >= n || ItemObject(FItemIndex) != FSelectedItem) FItemIndex = FSelectedItem->Index();
+  if (!ItemSelectable(FItemIndex)) {
+    FItemIndex = -1;
+    FSelectedItem = nullptr;
+  }
 }
 
 // ---- moves ----------------------------------------------------------------------------------------
@@ -361,14 +386,16 @@ void TkvAdvancedItemsControl::MouseUp(TMouseButton Button, TShiftState Shift, in
   if (!alive) return;
   FMouseDown = false;
   StopScrollTimer();
-  const int i = ItemAtPos(X, Y);
+  int i = ItemAtPos(X, Y);
+  TCollectionItem* item = i >= 0 ? ItemObject(i) : nullptr;
   // Every click of an item fires its events, also on the selected one.
   if (Button == mbLeft && i >= 0 && !ItemIsHeader(i)) {
     SetItemIndex(i);
     if (!alive) return;
   }
-  // Events may have removed items.
-  ReleaseItemPart(Button, i < ItemCount() ? i : -1, X, Y);
+  // The events may have removed or moved the item: its parts answer only where it still is.
+  if (i >= ItemCount() || (i >= 0 && ItemObject(i) != item)) i = -1;
+  ReleaseItemPart(Button, i, X, Y);
 }
 
 // ---- messages ------------------------------------------------------------------------------------

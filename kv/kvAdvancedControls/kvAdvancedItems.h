@@ -122,6 +122,7 @@ protected:
   }
   void Notify(TCollectionItem* AItem, TCollectionNotification Action) override {
     TCollectionOf<Item>::Notify(AItem, Action);
+    if (Action != cnAdded) FControl->ItemRemoving(AItem);
     FControl->ItemsChanged(true, false);
   }
   Control* FControl;
@@ -227,6 +228,8 @@ public:
     return false;
   }
   virtual bool ItemEnabled(int Index) const = 0;
+  // The collection item at an index of the items.
+  virtual TCollectionItem* ItemObject(int Index) const = 0;
   // An item selection may land on: inside the items, enabled and no header.
   bool ItemSelectable(int Index) const;
   // The item's rectangle moved by the scroll offset, from the current layout; empty outside the
@@ -282,6 +285,10 @@ public:
 
   TNotifyEvent OnItemClick;
 
+  // Internal, from the items: an item is about to leave (the selection and the mouse's marks
+  // on it go).
+  virtual void ItemRemoving(TCollectionItem* Item);
+
   void GetContentRect(TRect& Rect) const override;
   void AdjustClientRect(TRect& Rect) const override;
 
@@ -320,11 +327,13 @@ protected:
   void DrawBorder(TCanvas* ACanvas, const TRect& Rect) override;
   void Loaded() override;
 
-  // Drops selections that name nothing after the items changed under them.
-  void ItemsCountChanged();
+  // After the items changed: the selection follows its item to its new index, and is dropped
+  // when the item went or can no longer be selected (it became a header or disabled).
+  void ItemsUpdated();
 
   TRect FItemsRect;
   int FItemIndex = -1;
+  TCollectionItem* FSelectedItem = nullptr;  // the item at FItemIndex
   int FMouseActive = -1;
   bool FMouseDown = false;
 

@@ -286,9 +286,7 @@ TkvAdvancedListBox::~TkvAdvancedListBox() {
 void TkvAdvancedListBox::ItemsChanged(bool Layout, bool Repaint) {
   if (!FItems) return;  // the items are going with the list
   if (Layout) FLayout.Invalidate();
-  ItemsCountChanged();
-  if (FOldButtonActive >= FItems->Count()) FOldButtonActive = -1;
-  if (FPressedButton >= FItems->Count()) FPressedButton = -1;
+  ItemsUpdated();
   if (!Repaint) return;
   // Through the update bracket: filling the list inside it paints once at the end.
   RePaintControl();
@@ -466,24 +464,27 @@ bool TkvAdvancedListBox::InButton(int Index, int X, int Y) const {
   return button && button->Enabled() && button->ButtonRect.Contains(TPoint(X, Y));
 }
 
-void TkvAdvancedListBox::SetHotButton(int Index) {
-  if (FOldButtonActive == Index) return;
-  if (FOldButtonActive >= 0 && FOldButtonActive < FItems->Count()) {
-    TkvListBoxButton* old = FItems->Items(FOldButtonActive)->Button();
-    old->MouseIn = false;
-  }
-  FOldButtonActive = Index;
-  if (Index >= 0) FItems->Items(Index)->Button()->MouseIn = true;
+void TkvAdvancedListBox::ItemRemoving(TCollectionItem* Item) {
+  inherited::ItemRemoving(Item);
+  auto* row = static_cast<TkvAdvancedListItem*>(Item);
+  if (FHotButton && FHotButton == row->VisibleButton()) FHotButton = nullptr;
+  if (FPressedButton && FPressedButton == row->VisibleButton()) FPressedButton = nullptr;
+}
+
+void TkvAdvancedListBox::SetHotButton(TkvListBoxButton* Button) {
+  if (FHotButton == Button) return;
+  if (FHotButton) FHotButton->MouseIn = false;
+  FHotButton = Button;
+  if (Button) Button->MouseIn = true;
   RePaintControl();
 }
 
 void TkvAdvancedListBox::PressItemPart(int Index, int X, int Y) {
   if (!InButton(Index, X, Y)) return;
-  TkvListBoxButton* button = FItems->Items(Index)->Button();
+  TkvListBoxButton* button = FItems->Items(Index)->VisibleButton();
   button->Down = true;
-  button->MouseIn = true;
-  FPressedButton = Index;
-  FOldButtonActive = Index;
+  FPressedButton = button;
+  SetHotButton(button);
   RePaintControl();
 }
 
@@ -491,37 +492,38 @@ void TkvAdvancedListBox::TrackItemPart(int Index, int X, int Y) {
   // The button under the mouse is hot; a pressed one shows pressed only while the mouse is on
   // it, and going to another button lets go of it.
   if (InButton(Index, X, Y)) {
-    if (FPressedButton >= 0 && FPressedButton != Index) {
-      FItems->Items(FPressedButton)->Button()->Down = false;
-      FPressedButton = -1;
+    TkvListBoxButton* button = FItems->Items(Index)->VisibleButton();
+    if (FPressedButton && FPressedButton != button) {
+      FPressedButton->Down = false;
+      FPressedButton = nullptr;
     }
-    SetHotButton(Index);
+    SetHotButton(button);
   } else {
-    SetHotButton(-1);
+    SetHotButton(nullptr);
   }
 }
 
 void TkvAdvancedListBox::ReleaseItemPart(TMouseButton Button, int Index, int X, int Y) {
   // The pressed button comes up wherever the release is; it clicks only when the press went down
   // on it and the release is on it too.
-  const int pressed = FPressedButton;
-  FPressedButton = -1;
-  if (pressed >= 0 && pressed < FItems->Count()) {
-    FItems->Items(pressed)->Button()->Down = false;
+  TkvListBoxButton* pressed = std::exchange(FPressedButton, nullptr);
+  if (pressed) {
+    pressed->Down = false;
     RePaintControl();
   }
   if (Button != mbLeft || Index < 0) return;
   TAliveGuard alive = AliveGuard();
   const bool rtl = IsRightToLeft();
+  TkvAdvancedListItem* item = FItems->Items(Index);
   if (FShowCheckBoxes && Index == FItemIndex) {
     const TRect r = ItemRect(Index);
     if (rtl ? X > r.Right - CheckOffset() : X < r.Left + CheckOffset()) {
       ToggleCheck(Index, true);
-      if (!alive) return;
+      // The events may have removed the row.
+      if (!alive || Index >= FItems->Count() || FItems->Items(Index) != item) return;
     }
   }
-  if (pressed == Index && InButton(Index, X, Y)) {
-    TkvAdvancedListItem* item = FItems->Items(Index);
+  if (pressed && pressed == item->VisibleButton() && InButton(Index, X, Y)) {
     item->OnButtonClick(this);
     if (alive) OnItemButtonClick(this);
   }
@@ -538,7 +540,7 @@ void TkvAdvancedListBox::ToggleCheck(int Index, bool ItsOwn) {
   OnItemCheckClick(this);
 }
 
-void TkvAdvancedListBox::MouseLeft() { SetHotButton(-1); }
+void TkvAdvancedListBox::MouseLeft() { SetHotButton(nullptr); }
 
 void TkvAdvancedListBox::KeyUp(WORD& Key, TShiftState Shift) {
   TAliveGuard alive = AliveGuard();

@@ -225,13 +225,16 @@ public:
   int GetHeightForItems(int Count);
   // The width of the check zone at the reading side of a row (0 without check boxes).
   int CheckOffset() const { return FShowCheckBoxes ? 22 : 0; }
-  // The row whose button is hot, -1 for none.
-  int HotButton() const { return FOldButtonActive; }
+  // The button the mouse is on, and the one a press went down on (null for none).
+  TkvListBoxButton* HotButton() const { return FHotButton; }
+  TkvListBoxButton* PressedButton() const { return FPressedButton; }
 
   // ---- the items control ----
   int ItemCount() const override { return FItems ? FItems->Count() : 0; }
   bool ItemIsHeader(int Index) const override { return FItems->Items(Index)->Header(); }
   bool ItemEnabled(int Index) const override { return FItems->Items(Index)->Enabled(); }
+  TCollectionItem* ItemObject(int Index) const override { return FItems->Items(Index); }
+  void ItemRemoving(TCollectionItem* Item) override;
   TRect ItemRect(int Index) override;
   std::pair<int, int> VisibleRange() override;
   bool ItemVisible(int Index);
@@ -268,7 +271,8 @@ private:
   // The rows' tops without scrolling, made when stale.
   void CalcItemRects();
   bool InButton(int Index, int X, int Y) const;
-  void SetHotButton(int Index);
+  // Makes a row's button hot (null: none), repainting when that changes.
+  void SetHotButton(TkvListBoxButton* Button);
   // Toggles the check box of row Index and fires the check events (the row's own with ItsOwn).
   void ToggleCheck(int Index, bool ItsOwn);
   void FontChanged(TObject*) { RePaintControl(); }
@@ -293,8 +297,8 @@ private:
   std::unique_ptr<TFont> FButtonFont;
   TkvAdvancedHeaderStyle FHeaderStyle = kvahsDefault;
   bool FHeaderUseStyleColor = true;
-  int FOldButtonActive = -1;   // the row whose button is hot
-  int FPressedButton = -1;     // the row whose button the press went down on
+  TkvListBoxButton* FHotButton = nullptr;      // the button the mouse is on
+  TkvListBoxButton* FPressedButton = nullptr;  // the button the press went down on
   int FOldHeight = -1;
   TkvRowLayout FLayout;
 };

@@ -245,7 +245,7 @@ TEST_F(AdvancedListBoxTest, ARowButtonClicksOnlyWhenPressedAndReleasedOnIt) {
   const TPoint b = ButtonCentre(rowItem2);
   Headless::MouseMove(b.X, b.Y);
   EXPECT_TRUE(button->MouseIn) << "hot";
-  EXPECT_EQ(list->HotButton(), rowItem2);
+  EXPECT_EQ(list->HotButton(), button);
   Headless::MouseDown(VK_LBUTTON, b.X, b.Y);
   EXPECT_TRUE(button->Down);
   EXPECT_TRUE(log.empty());
@@ -289,7 +289,7 @@ TEST_F(AdvancedListBoxTest, ARowButtonClicksOnlyWhenPressedAndReleasedOnIt) {
   Headless::MouseMove(1000, 700);
   Application->ProcessMessages();
   EXPECT_FALSE(button->MouseIn);
-  EXPECT_EQ(list->HotButton(), -1);
+  EXPECT_EQ(list->HotButton(), nullptr);
 }
 
 TEST_F(AdvancedListBoxTest, RowsRemovedInsideEventsAreNotTouchedAfterwards) {
@@ -331,8 +331,50 @@ TEST_F(AdvancedListBoxTest, RowsRemovedInsideEventsAreNotTouchedAfterwards) {
     EXPECT_EQ(fired, 1) << c.Event;
     EXPECT_EQ(list->Items()->Count(), 0) << c.Event;
     EXPECT_EQ(list->ItemIndex(), -1) << c.Event;
-    EXPECT_EQ(list->HotButton(), -1) << c.Event;
+    EXPECT_EQ(list->HotButton(), nullptr) << c.Event;
+    EXPECT_EQ(list->PressedButton(), nullptr) << c.Event;
   }
+}
+
+TEST_F(AdvancedListBoxTest, TheSelectionFollowsItsRow) {
+  struct TCase {
+    const char* Change;
+    std::function<void()> Do;
+    int Expected;  // from rowItem5
+  };
+  const TCase cases[] = {
+      {"a row inserted above", [&] { list->Items()->Insert(rowItem1); }, rowItem5 + 1},
+      {"a row deleted above", [&] { list->Items()->Delete(rowItem1); }, rowItem5 - 1},
+      {"rows added below", [&] { list->Items()->Add(); }, rowItem5},
+      {"the row deleted", [&] { list->Items()->Delete(rowItem5); }, -1},
+      {"the row disabled", [&] { list->Items()->Items(rowItem5)->SetEnabled(false); }, -1},
+      {"the row made a header", [&] { list->Items()->Items(rowItem5)->SetHeader(true); }, -1},
+      {"rows moved inside an update", [&] {
+         list->Items()->BeginUpdate();
+         list->Items()->Delete(rowItem1);
+         list->Items()->Insert(0);
+         list->Items()->Insert(0);
+         list->Items()->EndUpdate();
+       }, rowItem5 + 1},
+  };
+  for (const TCase& c : cases) {
+    MakePageList(list, *pictures);
+    list->SetItemIndex(rowItem5);
+    const TkvAdvancedListItem* selected = list->Items()->Items(rowItem5);
+    c.Do();
+    EXPECT_EQ(list->ItemIndex(), c.Expected) << c.Change;
+    if (c.Expected >= 0) {
+      EXPECT_EQ(list->Items()->Items(c.Expected), selected) << c.Change;
+    }
+  }
+  // A row removed above the clicked one inside OnItemClick: the check zone of the row that moved
+  // under the mouse is left alone.
+  MakePageList(list, *pictures);
+  list->SetShowCheckBoxes(true);
+  list->OnItemClick = [&](TObject*) { list->Items()->Delete(rowItem1); };
+  const TRect r = list->ItemRect(rowItem2);
+  ClickAt(At(list, r.Left + 10, r.Top + r.Height() / 2));
+  for (int i = 0; i < list->Items()->Count(); ++i) EXPECT_FALSE(list->Items()->Items(i)->Checked()) << i;
 }
 
 // Classic look: the selection is a plain highlight, the line below each row is LineColor.
