@@ -494,8 +494,11 @@ void TkvAdvancedCustomCombo::MouseUp(TMouseButton Btn, TShiftState Shift, int X,
       CloseUp(true);
     } else if (!FPopup->HandleAllocated() || WindowFromPoint(screen) != FPopup->Handle()) {
       CloseUp(false);
+    } else {
+      // Released over a header, a disabled row or no row of the pop-up: it stays open, as after
+      // a click, and the mouse over the combo no longer scrolls it.
+      WasInLB = false;
     }
-    // Released over a header, a disabled row or no row of the pop-up: it stays open.
     if (!alive) return;
   } else {
     FLBDown = false;

@@ -127,6 +127,10 @@ TEST_F(AdvancedComboBoxTest, AReleaseOverAHeaderOrBesideThePopUpAcceptsNothing) 
     EXPECT_TRUE(combo->IsPopupVisible()) << row;
   }
   EXPECT_EQ(List()->ItemIndex(), cRow3);
+  // The mouse back over the combo (above the pop-up) does not scroll it.
+  Headless::MouseMove(ComboPoint().X, ComboPoint().Y);
+  Headless::AdvanceTime(300);
+  EXPECT_EQ(List()->ItemIndex(), cRow3);
   EXPECT_EQ(log, Log{"OnDropDown"});
   Headless::KeyPress(VK_ESCAPE);
   EXPECT_EQ(combo->ItemIndex(), cRow1);

@@ -635,18 +635,21 @@ TEST_F(AdvancedListBoxTest, ThePagesListInTheSixLooks) {
   list->Items()->Items(rowItem1)->SetChecked(true);
   list->SetFocus();
   const int W = 258, H = 318;
-  const TkvAdvancedSelectionStyle styles[] = {kvastStyled, kvastColor, kvastGlow};
-  TBitmap sheet(static_cast<int>(Looks().size()) * W, 3 * H);
+  // Rows of the sheet: each selection style, then right to left (styled, the row buttons shown).
+  const TkvAdvancedSelectionStyle styles[] = {kvastStyled, kvastColor, kvastGlow, kvastStyled};
+  TBitmap sheet(static_cast<int>(Looks().size()) * W, 4 * H);
   for (size_t l = 0; l < Looks().size(); ++l) {
     ApplyLook(Looks()[l]);
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < 4; ++s) {
+      list->SetBiDiMode(s == 3 ? bdRightToLeft : bdLeftToRight);
       list->SetSelectionStyle(styles[s]);
       list->SetItemIndex(s == 1 ? rowItem5 : rowItem1);
       list->ScrollToItem(s == 1 ? rowItem5 : rowHeader1);
       if (s == 1) Headless::MouseMove(ButtonCentre(rowItem5).X, ButtonCentre(rowItem5).Y);
       else Headless::MouseMove(1000, 700);
+      if (s == 3) list->Scroll(list->ItemRect(rowItem2).Top - list->ItemsRect().Top + list->ScrollOffset());
       TSurface shot;
-    Shot(shot);
+      Shot(shot);
       for (int y = 0; y < shot.Height(); ++y)
         for (int x = 0; x < shot.Width(); ++x)
           sheet.ScanLine(s * H + 5 + y)[static_cast<int>(l) * W + 5 + x] = shot.Row(y)[x] | 0xFF000000u;
