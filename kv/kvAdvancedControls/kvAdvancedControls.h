@@ -4,9 +4,12 @@
 // (platform/core/unit.h), so a program that includes it and links kvAdvancedControls can
 // create every class of the unit by name, whatever its linker keeps. A new control family's
 // header is added here, and its classes to kvAdvancedControlsUnit.cpp.
+#include "kv/kvAdvancedControls/kvAdvancedComboBox.h"
 #include "kv/kvAdvancedControls/kvAdvancedControl.h"
 #include "kv/kvAdvancedControls/kvButtonsBar.h"
 #include "kv/kvAdvancedControls/kvGallery.h"
+#include "kv/kvAdvancedControls/kvAdvancedItems.h"
+#include "kv/kvAdvancedControls/kvAdvancedListBox.h"
 #include "kv/kvAdvancedControls/kvLinkBar.h"
 #include "kv/kvControls/kvControls.h"
 #include "platform/core/unit.h"

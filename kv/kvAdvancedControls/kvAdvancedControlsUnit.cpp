@@ -15,7 +15,14 @@ const TUnit& kvAdvancedControlsUnit() {
     // kvGallery.h
     TkvGalleryItem, TkvGalleryItems, TkvGalleryDropDownButton, TkvPopupGallery, TkvGallery,
     // kvLinkBar.h
-    TkvLinkBarItem, TkvLinkBarItems, TkvLinkBar>());
+    TkvLinkBarItem, TkvLinkBarItems, TkvLinkBar,
+    // kvAdvancedItems.h
+    TkvAdvancedItem, TkvAdvancedItemsControl,
+    // kvAdvancedListBox.h
+    TkvListBoxButton, TkvListBoxProgressBar, TkvAdvancedListItem, TkvAdvancedListItems, TkvAdvancedListBox,
+    TkvAdvancedPopupListBox,
+    // kvAdvancedComboBox.h
+    TkvAdvancedCustomCombo, TkvAdvancedCustomComboBox, TkvAdvancedComboBox>());
   return unit;
 }
 

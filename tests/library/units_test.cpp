@@ -100,7 +100,8 @@ TEST(Units, TheLibrarySampleDescriptionHoldsEveryLibraryComponent) {
                                        "TkvCheckGroupButton",       "TCalcButton",    "TCalculatorPanel",
                                        "TkvPopupCalculatorForm",
                                        "TkvPopupGallery",           "TkvGalleryDropDownButton",
-                                       "TkvSectionButton",          "TkvSectionItem"};
+                                       "TkvSectionButton",          "TkvSectionItem",
+                                       "TkvAdvancedPopupListBox"};
   for (const TUnit* unit : StartedUnits()) {
     if (std::string(unit->Library()).rfind("kv", 0) != 0 || unit->Library()[2] == '_') continue;
     for (const TClassInfo* cls : unit->Classes()) {
