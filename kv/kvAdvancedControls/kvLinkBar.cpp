@@ -109,7 +109,17 @@ TkvLinkBarItem* TkvLinkBarItems::Add() {
 }
 
 TkvLinkBarItem* TkvLinkBarItems::Insert(int Index) {
-  TkvLinkBarItem* item = TCollectionOf<TkvLinkBarItem>::Insert(Index);
+  // The item is added at the end and then moved: it is marked once it has its place.
+  FInserting = true;
+  TkvLinkBarItem* item;
+  try {
+    item = TCollectionOf<TkvLinkBarItem>::Insert(Index);
+  } catch (...) {
+    FInserting = false;
+    throw;
+  }
+  FInserting = false;
+  FLinkBar->ItemCreated(item->Index());
   FLinkBar->RePaintControl();
   return item;
 }
@@ -133,6 +143,7 @@ void TkvLinkBarItems::Update(TCollectionItem* Item) {
 
 void TkvLinkBarItems::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   inherited::Notify(Item, Action);
+  if (Action == cnAdded && !FInserting) FLinkBar->ItemCreated(Item->Index());
   // Only the layout: the update that follows (now, or at the end of the collection's update)
   // repaints.
   FLinkBar->ItemsChanged(true, false);
@@ -162,12 +173,16 @@ void TkvLinkBar::ItemsChanged(bool Layout, bool Repaint) {
   const int n = FItems->Count();
   if (FMouseActive >= n) FMouseActive = -1;
   if (FActiveItem >= n) FActiveItem = -1;
-  // A new entry at the selected index is marked.
-  if (FItemIndex >= 0 && FItemIndex < n && FActiveItem == -1 && FHoldSelectedItem) FActiveItem = FItemIndex;
   if (!Repaint) return;
   // Through the update bracket: filling the bar inside it paints once at the end.
   RePaintControl();
   UpdateScrollInfo();
+}
+
+void TkvLinkBar::ItemCreated(int Index) {
+  // An entry created at the index ItemIndex names is marked, whether or not the selection is
+  // held.
+  if (Index >= 0 && Index == FItemIndex) FActiveItem = Index;
 }
 
 void TkvLinkBar::SetItems(TkvLinkBarItems* Value) {

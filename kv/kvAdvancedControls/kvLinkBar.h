@@ -92,6 +92,7 @@ protected:
 
 private:
   TkvLinkBar* FLinkBar;
+  bool FInserting = false;
 };
 
 class TkvLinkBar : public TkvAdvancedScrollingControl {
@@ -148,6 +149,8 @@ public:
   // Internal: the items changed (their number or kinds when Layout; an item's look else);
   // Repaint: repaint and update the bar now (or at the end of the update bracket).
   void ItemsChanged(bool Layout, bool Repaint);
+  // Internal: an entry was created at Index (marked when it is ItemIndex).
+  void ItemCreated(int Index);
 
 protected:
   bool CanDrawContent() override { return FItems->Count() > 0; }
