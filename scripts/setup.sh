@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth doxygen
 )
+# fonts-dejavu-extra carries DejaVu Sans Condensed, the substitute the framework gives Tahoma
+# (the default face of every form description) and the face the tests pin for it.
 packages+=("$@")
 
 missing=()
