@@ -12,6 +12,7 @@
 
 #include "kv/kvAdvancedControls/kvAdvancedControls.h"
 #include "kv/kvControls/kvControls.h"
+#include "kv/kvExtControls/kvExtControls.h"
 #include "kv/kvImageCollection/kvImageCollection.h"
 #include "kv/kvUtils/kvUtils.h"
 #include "platform/framework.h"
@@ -45,7 +46,7 @@ TEST(Units, TheUmbrellaHeadersStartEveryUnitAfterTheUnitsItUses) {
   std::vector<std::string> names;
   for (const TUnit* u : started) names.push_back(u->Library());
   for (const char* lib : {"kv_core", "kv_graphics", "kv_themes", "kv_controls", "kv_widgets", "kv_styles", "kvUtils",
-                          "kvImageCollection", "kvControls", "kvAdvancedControls"})
+                          "kvImageCollection", "kvControls", "kvAdvancedControls", "kvExtControls"})
     EXPECT_NE(std::find(names.begin(), names.end(), lib), names.end()) << lib << " was not started";
   for (size_t i = 0; i < started.size(); ++i)
     for (const TUnit* used : started[i]->Uses()) {

@@ -1,4 +1,4 @@
-#include "kv/kvControls/kvColorButton.h"
+#include "kv/kvExtControls/kvColorButton.h"
 
 #include "kv/kvUtils/kvColors.h"
 #include "platform/graphics/bitmap.h"

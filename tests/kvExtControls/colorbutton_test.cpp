@@ -3,7 +3,7 @@
 // (the dialog answered by keys, cancelled, an external dialog freed elsewhere), change events,
 // form descriptions, and sheets of the page's two colour buttons closed and open.
 #include "controls/support.h"
-#include "kv/kvControls/kvColorButton.h"
+#include "kv/kvExtControls/kvColorButton.h"
 #include "platform/streaming/formreader.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"

@@ -1,4 +1,4 @@
-#include "kv/kvControls/kvFontLists.h"
+#include "kv/kvExtControls/kvFontLists.h"
 
 #include <algorithm>
 #include <unordered_set>

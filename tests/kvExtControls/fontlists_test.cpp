@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "controls/support.h"
-#include "kv/kvControls/kvControls.h"
+#include "kv/kvExtControls/kvExtControls.h"
 #include "platform/streaming/formreader.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"

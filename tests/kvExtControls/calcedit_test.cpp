@@ -4,7 +4,7 @@
 // closing on Esc, on a click outside and on focus loss, never taking activation); sheets of
 // the pop-up in the six looks.
 #include "controls/support.h"
-#include "kv/kvControls/kvCalcEdit.h"
+#include "kv/kvExtControls/kvCalcEdit.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/windows/input.h"

@@ -1,4 +1,4 @@
-#include "kv/kvControls/kvCalcEdit.h"
+#include "kv/kvExtControls/kvCalcEdit.h"
 
 #include <cmath>
 #include <limits>
