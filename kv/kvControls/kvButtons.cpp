@@ -731,16 +731,21 @@ void TkvCustomButtonControl::DrawButtonContent(TCanvas* ACanvas, const TRect& Re
   const bool leftOrRight = FLayout == blGlyphLeft || FLayout == blGlyphRight;
   TColor glowColor;
   uint8_t glowAlpha, glowSize;
-  if (FGlowEffect->Enabled() && GetGlowParams(State, glowColor, glowAlpha, glowSize)) {
-    auto draw = leftOrRight ? &DrawImageAndTextGlowLeft : &DrawImageAndTextGlow;
-    draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
-         ColorBarColor, FGlowEffect->Offset(), glowColor, glowSize, FGlowEffect->Intensive(), glowAlpha, FImageGlow,
-         false, rtl);
-  } else {
-    auto draw = leftOrRight ? &DrawImageAndTextLeft : &DrawImageAndText;
-    draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
-         ColorBarColor, false, rtl);
-  }
+  // The caption and image stay in the content's part of the button (inside the face, off the
+  // title and the arrow area): a caption too long for the button never paints over them.
+  const int inset = 3 + (FGlowEffect->Enabled() ? FGlowEffect->GlowSize() / 2 : 0);
+  WithClip(ACanvas, Rect.Inflated(inset, inset), false, [&] {
+    if (FGlowEffect->Enabled() && GetGlowParams(State, glowColor, glowAlpha, glowSize)) {
+      auto draw = leftOrRight ? &DrawImageAndTextGlowLeft : &DrawImageAndTextGlow;
+      draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
+           ColorBarColor, FGlowEffect->Offset(), glowColor, glowSize, FGlowEffect->Intensive(), glowAlpha, FImageGlow,
+           false, rtl);
+    } else {
+      auto draw = leftOrRight ? &DrawImageAndTextLeft : &DrawImageAndText;
+      draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
+           ColorBarColor, false, rtl);
+    }
+  });
 }
 
 void TkvButton::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
