@@ -5,6 +5,8 @@
 // create every class of the unit by name, whatever its linker keeps. A new control family's
 // header is added here, and its classes to kvAdvancedControlsUnit.cpp.
 #include "kv/kvAdvancedControls/kvAdvancedControl.h"
+#include "kv/kvAdvancedControls/kvButtonsBar.h"
+#include "kv/kvAdvancedControls/kvGallery.h"
 #include "kv/kvAdvancedControls/kvLinkBar.h"
 #include "kv/kvControls/kvControls.h"
 #include "platform/core/unit.h"

@@ -9,6 +9,11 @@ const TUnit& kvAdvancedControlsUnit() {
   static const TUnit unit("kvAdvancedControls", {&kvControlsUnit()}, UnitClasses<
     // kvAdvancedControl.h
     TkvScrollBar, TkvScrollBarStyleHook, TkvAdvancedCustomControl, TkvAdvancedScrollingControl,
+    // kvButtonsBar.h
+    TkvButtonBarEntry, TkvButtonBarItem, TkvButtonBarItems, TkvButtonBarSection, TkvButtonBarSections,
+    TkvSectionButton, TkvSectionItem, TkvButtonsBar,
+    // kvGallery.h
+    TkvGalleryItem, TkvGalleryItems, TkvGalleryDropDownButton, TkvPopupGallery, TkvGallery,
     // kvLinkBar.h
     TkvLinkBarItem, TkvLinkBarItems, TkvLinkBar>());
   return unit;

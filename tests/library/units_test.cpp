@@ -98,7 +98,9 @@ TEST(Units, TheLibrarySampleDescriptionHoldsEveryLibraryComponent) {
   // Parts other controls make for themselves, not placed on forms.
   const std::set<std::string> parts = {"TkvGalleryMenuPopupWindow", "TkvScrollBar",   "TkvGroupButton",
                                        "TkvCheckGroupButton",       "TCalcButton",    "TCalculatorPanel",
-                                       "TkvPopupCalculatorForm"};
+                                       "TkvPopupCalculatorForm",
+                                       "TkvPopupGallery",           "TkvGalleryDropDownButton",
+                                       "TkvSectionButton",          "TkvSectionItem"};
   for (const TUnit* unit : StartedUnits()) {
     if (std::string(unit->Library()).rfind("kv", 0) != 0 || unit->Library()[2] == '_') continue;
     for (const TClassInfo* cls : unit->Classes()) {
