@@ -1,0 +1,801 @@
+#include "kv/kvShellControls/kvShellListView.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <numeric>
+
+#include "platform/controls/application.h"
+#include "platform/controls/screen.h"
+#include "platform/widgets/widgetmsgs.h"
+#include "platform/windows/input.h"
+
+#if __has_include("kv/kvShellControls/kvShellChangeNotifier.h")
+#include "kv/kvShellControls/kvShellChangeNotifier.h"
+#define KV_HAVE_SHELL_NOTIFIER 1
+#endif
+
+namespace kalvora {
+
+KV_IMPLEMENT_CLASS(TkvCustomShellListView) {}
+KV_IMPLEMENT_CLASS(TkvShellListView) {
+  using V = TkvShellListView;
+  r.Prop("SelectionStyle", &V::SelectionStyle, &V::SetSelectionStyle, kvstStyled);
+  r.Prop("ShowFocusRect", &V::ShowFocusRect, &V::SetShowFocusRect, true);
+  r.Prop("AlternateRow", &V::AlternateRow, &V::SetAlternateRow, false);
+  r.Prop("GridLines", &V::GridLines, &V::SetGridLines, false);
+  r.Prop("DefaultDraw", &V::DefaultDraw, &V::SetDefaultDraw, false);
+  r.Prop("ViewStyle", &V::ViewStyle, &V::SetViewStyle, vsIcon);
+  r.Prop("OwnerData", &V::OwnerData, &V::SetOwnerData, true);
+  r.Prop("HideSelection", &V::HideSelection, &V::SetHideSelection, false);
+  r.Prop("AutoContextMenus", &V::AutoContextMenus, &V::SetAutoContextMenus, true);
+  r.Prop("AutoRefresh", &V::AutoRefresh, &V::SetAutoRefresh, false);
+  r.Prop("AutoNavigate", &V::AutoNavigate, &V::SetAutoNavigate, true);
+  r.Prop("ObjectTypes", &V::ObjectTypes, &V::SetObjectTypes, TkvShellObjectTypes{otFolders, otNonFolders});
+  r.Prop("Root", &V::Root, &V::SetRoot);
+  r.Prop("ShellTreeView", &V::ShellTreeView, &V::SetShellTreeView);
+  r.Prop("ShellComboBox", &V::ShellComboBox, &V::SetShellComboBox);
+  r.Prop("Sorted", &V::Sorted, &V::SetSorted, true);
+  r.Event("OnDrawSubItem", &V::OnDrawSubItem);
+  r.Event("OnAddFolder", &V::OnAddFolder);
+}
+
+void RegisterShellListViewStyleHooks() {
+  TCustomStyleEngine::RegisterStyleHook<TkvCustomShellListView, TkvListViewStyleHook>();
+  TCustomStyleEngine::RegisterStyleHook<TkvShellListView, TkvListViewStyleHook>();
+}
+
+// ---- the file mask ----
+namespace {
+char Fold(char C) { return static_cast<char>(std::tolower(static_cast<unsigned char>(C))); }
+
+bool WildMatch(const char* N, const char* NEnd, const char* P, const char* PEnd) {
+  // Iterative matching with one back-track point for the last "*": linear in practice.
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (N < NEnd) {
+    if (P < PEnd && (*P == '?' || Fold(*P) == Fold(*N))) {
+      ++N;
+      ++P;
+    } else if (P < PEnd && *P == '*') {
+      star = P++;
+      resume = N;
+    } else if (star) {
+      P = star + 1;
+      N = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (P < PEnd && *P == '*') ++P;
+  return P == PEnd;
+}
+
+// The pieces of a mask: ";" and "|" separate them; empty pieces are dropped.
+std::vector<String> MaskPieces(const String& Mask) {
+  std::vector<String> out;
+  String piece;
+  for (char c : Mask) {
+    if (c == ';' || c == '|') {
+      if (!piece.empty()) out.push_back(piece);
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  if (!piece.empty()) out.push_back(piece);
+  return out;
+}
+
+bool MatchesAll(const String& Piece) { return Piece == "*" || Piece == "*.*"; }
+
+int ShortResult(HRESULT Hr) { return static_cast<short>(static_cast<unsigned>(Hr) & 0xFFFFu); }
+
+// The exact name (bytes) of an item of Folder.
+std::string ExactName(IShellFolder* Folder, PItemIDList List) {
+  STRRET s;
+  if (!Folder || FAILED(Folder->GetDisplayNameOf(List, SHGDN_INFOLDER | SHGDN_FORPARSING, &s))) return {};
+  return StrRetToText(List, s);
+}
+}  // namespace
+
+bool MatchesMaskPiece(const String& Name, const String& Piece) {
+  if (MatchesAll(Piece)) return true;
+  return WildMatch(Name.data(), Name.data() + Name.size(), Piece.data(), Piece.data() + Piece.size());
+}
+
+// ---- the sort keys ----
+// One item's keys for a sort, read once per sort (the folder flag, the column's typed value or
+// text, the rank in the namespace's name order, which breaks every tie).
+struct TkvCustomShellListView::TSortKey {
+  TkvShellFolder* Folder;
+  bool IsFolder;
+  int64_t Value;
+  String Text;
+  int NameRank;
+};
+
+// ---- TkvCustomShellListView ----
+TkvCustomShellListView::TkvCustomShellListView(TComponent* AOwner) : TkvCustomListView(AOwner) {
+  SetOwnerData(true);
+  SetHideSelection(false);
+  OnData = TLVOwnerDataEvent(this, &TkvCustomShellListView::FetchItem);
+  OnDataFind = TLVOwnerDataFindEvent(this, &TkvCustomShellListView::FindItem);
+}
+
+TkvCustomShellListView::~TkvCustomShellListView() {
+  SetLink(FTreeView, nullptr);
+  SetLink(FComboBox, nullptr);
+  delete FNotifier;
+  FNotifier = nullptr;
+  ClearItemFolders();
+  delete FRootFolder;
+  FRootFolder = nullptr;
+}
+
+TkvShellFolder* TkvCustomShellListView::GetFolder(int Index) const {
+  return Index >= 0 && Index < FolderCount() ? FFolders[static_cast<size_t>(Index)] : nullptr;
+}
+
+TkvShellFolder* TkvCustomShellListView::SelectedFolder() const {
+  TListItem* it = Selected();
+  return it ? GetFolder(it->Index()) : nullptr;
+}
+
+void TkvCustomShellListView::GetSelectedFiles(TStrings* AFiles) const {
+  AFiles->Clear();
+  if (!HandleAllocated()) return;
+  HWND window = const_cast<TkvCustomShellListView*>(this)->Handle();
+  for (int i = -1; (i = static_cast<int>(SendMessage(window, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;) {
+    TkvShellFolder* f = GetFolder(i);
+    if (f && !f->IsFolder()) AFiles->Add(f->FullObjectName());
+  }
+}
+
+String TkvCustomShellListView::GetSelectedFile() const {
+  TkvShellFolder* f = SelectedFolder();
+  return f && !f->IsFolder() ? f->FullObjectName() : String();
+}
+
+String TkvCustomShellListView::Path() const { return FRootFolder ? FRootFolder->PathName() : String(); }
+
+void TkvCustomShellListView::SetPath(const String& Value) {
+  PItemIDList list = nullptr;
+  if (FAILED(GetDesktopInterface()->ParseDisplayName(nullptr, nullptr, Value, nullptr, &list, nullptr)) || !list)
+    throw EInvalidPath(Format("Error setting path: \"%s\"", Value.c_str()));
+  try {
+    NavigateTo(list);
+  } catch (...) {
+    FreeItemIdList(list);
+    throw;
+  }
+  FreeItemIdList(list);
+}
+
+void TkvCustomShellListView::SetRoot(const TkvRoot& Value) {
+  // Exact: "/data/A" and "/data/a" are different folders. The same root again after a
+  // navigation away from it shows it again.
+  if (Value == FRoot && FRootLoaded && !FNavigated) return;
+  FOldRoot = FRoot;
+  FRoot = Value;
+  LoadRoot();
+  FNavigated = false;
+  FSettingRoot = true;
+  RebuildView();
+}
+
+void TkvCustomShellListView::LoadRoot() {
+  FRootLoaded = true;
+  // The new root object is made first (a bad root raises and restores FRoot, the view keeps
+  // showing the old one); only then do the rows and the old root go, rows before their parent.
+  TkvShellFolder* folder = FolderFromRoot(nullptr, FRoot, FOldRoot);
+  ClearItemFolders();
+  delete FRootFolder;
+  FRootFolder = folder;
+}
+
+void TkvCustomShellListView::NavigateTo(PItemIDList List) {
+  if (FUpdating || !List) return;
+  if (FRootFolder && SameItemIdLists(FRootFolder->FFullPIDL, List)) return;
+  TkvShellFolder* folder = FolderFromItemIdList(List);
+  ClearItemFolders();
+  delete FRootFolder;
+  FRootFolder = folder;
+  FSettingRoot = false;
+  FNavigated = true;
+  RebuildView();
+  if (OnPathChanged) OnPathChanged(this);
+}
+
+void TkvCustomShellListView::SyncToIdList(PItemIDList List) {
+  if (FUpdating || !List) return;
+  if (FRootFolder && SameItemIdLists(FRootFolder->FFullPIDL, List)) return;
+  NavigateTo(List);
+}
+
+void TkvCustomShellListView::Back() {
+  if (!FRootFolder || ItemIdCount(FRootFolder->FFullPIDL) == 0) return;
+  PItemIDList up = CloneItemIdList(FRootFolder->FFullPIDL);
+  RemoveLastItemId(up);
+  try {
+    NavigateTo(up);
+  } catch (...) {
+    FreeItemIdList(up);
+    throw;
+  }
+  FreeItemIdList(up);
+}
+
+void TkvCustomShellListView::SetMask(const String& Value) {
+  if (FMask == Value) return;
+  FMask = Value;
+  RebuildView();
+}
+
+void TkvCustomShellListView::SetObjectTypes(TkvShellObjectTypes Value) {
+  if (FObjectTypes == Value) return;
+  FObjectTypes = Value;
+  if (!ComponentState().Contains(csLoading)) RebuildView();
+}
+
+void TkvCustomShellListView::SetSorted(bool Value) {
+  if (FSorted == Value) return;
+  FSorted = Value;
+  PopulateItems();
+}
+
+void TkvCustomShellListView::SetViewStyle(TViewStyle Value) {
+  if (ViewStyle() == Value) return;
+  TCustomListView::SetViewStyle(Value);
+  if (Value == vsReport) CreateColumns();
+}
+
+void TkvCustomShellListView::SetAutoRefresh(bool Value) {
+  if (FAutoRefresh == Value) return;
+  FAutoRefresh = Value;
+  if (!ComponentState().Contains(csLoading)) UpdateNotifier();
+}
+
+void TkvCustomShellListView::UpdateNotifier() {
+  delete FNotifier;
+  FNotifier = nullptr;
+  if (!FAutoRefresh || !FRootFolder) return;
+#ifdef KV_HAVE_SHELL_NOTIFIER
+  // The notifier watches the shown folder only (not the folders below it) and calls Refresh on
+  // the user-interface thread.
+  auto* n = new TkvShellChangeNotifier(this);
+  n->SetSubComponent(true);
+  n->SetWatchSubTree(false);
+  n->SetRoot(FRootFolder->PathName());
+  n->SetOnChange(TkvChangeMethod(this, &TkvCustomShellListView::Refresh));
+  FNotifier = n;
+#endif
+}
+
+void TkvCustomShellListView::SetLink(TWinControl*& Field, TWinControl* Value) {
+  if (Field == Value) return;
+  TkvShellViewLink* link = Value ? dynamic_cast<TkvShellViewLink*>(Value) : nullptr;
+  if (Value && !link) throw EInvalidOperation(Format("%s is not a shell view", Value->ClassName().c_str()));
+  if (TWinControl* old = Field) {
+    Field = nullptr;
+    old->RemoveFreeNotification(this);
+    if (auto* oldLink = dynamic_cast<TkvShellViewLink*>(old)) oldLink->LinkSetListView(nullptr);
+  }
+  Field = Value;
+  if (!Value) return;
+  Value->FreeNotification(this);
+  link->LinkSetRoot(FRoot);
+  link->LinkSetListView(this);
+}
+
+void TkvCustomShellListView::SetShellTreeView(TWinControl* Value) { SetLink(FTreeView, Value); }
+void TkvCustomShellListView::SetShellComboBox(TWinControl* Value) { SetLink(FComboBox, Value); }
+
+void TkvCustomShellListView::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FTreeView) FTreeView = nullptr;
+  if (AComponent == FComboBox) FComboBox = nullptr;
+  if (AComponent == FNotifier) FNotifier = nullptr;
+}
+
+void TkvCustomShellListView::SyncLinkedControls() {
+  auto* tree = dynamic_cast<TkvShellViewLink*>(FTreeView);
+  auto* combo = dynamic_cast<TkvShellViewLink*>(FComboBox);
+  if (FSettingRoot) {
+    // The root string reaches both partners, so the three show one folder.
+    if (tree) tree->LinkSetRoot(FRoot);
+    if (combo) combo->LinkSetRoot(FRoot);
+  } else if (FRootFolder) {
+    if (tree) tree->LinkSyncToIdList(FRootFolder->FFullPIDL);
+    if (combo) combo->LinkSyncToIdList(FRootFolder->FFullPIDL);
+  }
+  FSettingRoot = false;
+}
+
+void TkvCustomShellListView::RebuildView() {
+  if (FUpdating) return;
+  FUpdating = true;
+  try {
+    delete FNotifier;
+    FNotifier = nullptr;
+    SyncLinkedControls();
+    PopulateItems();
+    if (ViewStyle() == vsReport) CreateColumns();
+    UpdateNotifier();
+  } catch (...) {
+    FUpdating = false;
+    throw;
+  }
+  FUpdating = false;
+}
+
+void TkvCustomShellListView::ClearItemFolders() {
+  if (!ComponentState().Contains(csDestroying) && OwnerData()) Items()->SetCount(0);
+  for (TkvShellFolder* f : FFolders) delete f;
+  FFolders.clear();
+}
+
+bool TkvCustomShellListView::MatchesFileMask(TkvShellFolder* Folder) const {
+  const String path = Folder->FullObjectName();
+  const String name = path.substr(path.find_last_of('/') == String::npos ? 0 : path.find_last_of('/') + 1);
+  for (const String& piece : MaskPieces(FMask))
+    if (MatchesMaskPiece(name, piece)) return true;
+  return false;
+}
+
+void TkvCustomShellListView::PopulateItems() {
+  if (ComponentState().Contains(csLoading) && !HandleAllocated()) return;
+  Items()->BeginUpdate();
+  const TCursor cursor = Screen->Cursor();
+  try {
+    ClearItemFolders();
+    if (HandleAllocated()) {
+      SendMessage(Handle(), WM_VSCROLL, SB_TOP, 0);
+      SendMessage(Handle(), WM_HSCROLL, SB_LEFT, 0);
+    }
+    Screen->SetCursor(crHourGlass);
+    TComPtr<IEnumIDList> items;
+    IShellFolder* sf = FRootFolder ? FRootFolder->ShellFolder() : nullptr;
+    if (sf && SUCCEEDED(sf->EnumObjects(nullptr, ObjectTypesFlags(FObjectTypes), items.Put())) && items) {
+      const std::vector<String> pieces = MaskPieces(FMask);
+      const bool all = std::any_of(pieces.begin(), pieces.end(), MatchesAll);
+      size_t longest = 0;
+      String longestName;
+      PItemIDList rel = nullptr;
+      ULONG fetched = 0;
+      while (items->Next(1, &rel, &fetched) == S_OK && fetched == 1) {
+        TComPtr<IShellFolder> child;
+        if (QueryIsFolder(sf, rel)) BindSubFolder(sf, rel, nullptr, child);
+        auto* folder = new TkvShellFolder(FRootFolder, child.Get(), rel);
+        FreeItemIdList(rel);
+        rel = nullptr;
+        bool canAdd = true;
+        if (!all && !folder->IsFolder()) canAdd = MatchesFileMask(folder);
+        if (OnAddFolder) OnAddFolder(this, folder, canAdd);
+        if (!canAdd) {
+          delete folder;
+          continue;
+        }
+        FFolders.push_back(folder);
+        if (ViewStyle() == vsList) {
+          String name = folder->DisplayName();
+          if (name.size() > longest) {
+            longest = name.size();
+            longestName = std::move(name);
+          }
+        }
+      }
+      Items()->SetCount(FolderCount());
+      if (FSorted || FSortColumn >= 0) SortFolders();
+      if (ViewStyle() == vsList && longest > 0 && HandleAllocated())
+        SendMessage(Handle(), LVM_SETCOLUMNWIDTH, 0, StringWidth(longestName) + 32);
+    }
+  } catch (...) {
+    Screen->SetCursor(cursor);
+    Items()->EndUpdate();
+    throw;
+  }
+  Screen->SetCursor(cursor);
+  Items()->EndUpdate();
+}
+
+void TkvCustomShellListView::CreateColumns() {
+  if (!FRootFolder || !FRootFolder->ShellFolder()) return;
+  Columns()->BeginUpdate();
+  try {
+    Columns()->Clear();
+    FRootFolder->FViewHandle = HandleAllocated() ? Handle() : nullptr;
+    const int charWidth = std::max(1, StringWidth("X"));
+    std::vector<String> captions;
+    // Adds a column unless its caption is empty or taken; false for a taken one.
+    auto add = [&](SHELLDETAILS& sd) {
+      const String caption = StrRetToText(nullptr, sd.str);
+      if (caption.empty()) return true;
+      for (const String& c : captions)
+        if (SameText(c, caption)) return false;
+      captions.push_back(caption);
+      TListColumn* col = Columns()->Add();
+      col->SetCaption(caption);
+      col->SetAlignment(sd.fmt == 1 ? taRightJustify : sd.fmt == 2 ? taCenter : taLeftJustify);
+      col->SetWidth(std::max(1, sd.cxChar) * charWidth);
+      return true;
+    };
+    SHELLDETAILS sd;
+    if (IShellFolder2* sf2 = FRootFolder->ShellFolder2()) {
+      bool seenDefault = false;
+      for (UINT i = 0; i < 256 && SUCCEEDED(sf2->GetDetailsOf(nullptr, i, &sd)); ++i) {
+        SHCOLSTATEF state = 0;
+        sf2->GetDefaultColumnState(i, &state);
+        const bool onByDefault = (state & SHCOLSTATE_ONBYDEFAULT) != 0;
+        if (seenDefault && !onByDefault) {
+          StrRetToText(nullptr, sd.str);  // frees the text
+          break;
+        }
+        seenDefault = seenDefault || onByDefault;
+        add(sd);
+      }
+    } else if (IShellDetails* details = FRootFolder->ShellDetails()) {
+      for (UINT i = 0; i < 256 && SUCCEEDED(details->GetDetailsOf(nullptr, i, &sd)); ++i)
+        if (!add(sd)) break;
+    } else {
+      static const struct {
+        const char* Caption;
+        int Fmt, Chars;
+      } standard[] = {{"Name", 0, 25}, {"Size", 1, 10}, {"Type", 0, 10}, {"Modified", 0, 14}};
+      const int n = FRootFolder->Properties().Contains(fpFileSystem) ? 4 : 1;
+      for (int i = 0; i < n; ++i) {
+        TListColumn* col = Columns()->Add();
+        col->SetCaption(standard[i].Caption);
+        col->SetAlignment(standard[i].Fmt == 1 ? taRightJustify : taLeftJustify);
+        col->SetWidth(standard[i].Chars * charWidth);
+      }
+    }
+  } catch (...) {
+    Columns()->EndUpdate();
+    throw;
+  }
+  Columns()->EndUpdate();
+}
+
+// ---- sorting ----
+void TkvCustomShellListView::SortByColumn(int Column) {
+  if (Column < 0 || Column >= Columns()->Count()) return;
+  // With fewer than four columns only the name column sorts.
+  if (Columns()->Count() < 4 && Column != 0) return;
+  FOldSortColumn = FSortColumn;
+  FSortDirection = Column == FSortColumn ? !FSortDirection : false;
+  FSortColumn = Column;
+  Items()->BeginUpdate();
+  try {
+    SortFolders();
+  } catch (...) {
+    Items()->EndUpdate();
+    throw;
+  }
+  Items()->EndUpdate();
+  if (HandleAllocated()) Invalidate();
+}
+
+void TkvCustomShellListView::SortFolders() {
+  IShellFolder* sf = FRootFolder ? FRootFolder->ShellFolder() : nullptr;
+  if (!sf || FFolders.size() < 2) return;
+  std::vector<TSortKey> keys;
+  keys.reserve(FFolders.size());
+  for (TkvShellFolder* f : FFolders) keys.push_back({f, f->IsFolder(), 0, String(), 0});
+  // The name ranks: one sort in the namespace's order (folders first, then names; only the same
+  // name compares equal, so the ranks are a total order).
+  std::vector<size_t> order(keys.size());
+  std::iota(order.begin(), order.end(), 0);
+  auto byNamespace = [&](UINT Column) {
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      const TSortKey& ka = keys[a];
+      const TSortKey& kb = keys[b];
+      if (ka.IsFolder != kb.IsFolder) return ka.IsFolder;
+      const int c = ShortResult(sf->CompareIDs(Column, ka.Folder->FPIDL, kb.Folder->FPIDL));
+      return c != 0 ? c < 0 : ka.Folder < kb.Folder;
+    });
+  };
+  byNamespace(0);
+  for (size_t i = 0; i < order.size(); ++i) keys[order[i]].NameRank = static_cast<int>(i);
+
+  const int column = FSortColumn;
+  if (column == 1 || column == 3) {
+    // Typed keys from the file system, read once per item through the folder's descriptor;
+    // items without a status (and other folders' items) keep 0 and fall back to the name.
+    const String dir = FRootFolder->Properties().Contains(fpFileSystem) ? FRootFolder->PathName() : String();
+    const int fd = dir.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      for (TSortKey& k : keys) {
+        struct stat st;
+        const std::string name = ExactName(sf, k.Folder->FPIDL);
+        if (name.empty() || (fstatat(fd, name.c_str(), &st, 0) != 0 && fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0))
+          continue;
+        k.Value = column == 1 ? (k.IsFolder ? 0 : static_cast<int64_t>(st.st_size))
+                              : static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+      }
+      close(fd);
+    } else {
+      byNamespace(static_cast<UINT>(column));
+      for (size_t i = 0; i < order.size(); ++i) keys[order[i]].Value = static_cast<int64_t>(i);
+    }
+  } else if (column == 2) {
+    for (TSortKey& k : keys) {
+      k.Folder->LoadColumnDetails(FRootFolder, HandleAllocated() ? Handle() : nullptr, 4);
+      k.Text = LowerCase(k.Folder->GetDetails(2));
+    }
+  } else if (column >= 4) {
+    byNamespace(static_cast<UINT>(column));
+    for (size_t i = 0; i < order.size(); ++i) keys[order[i]].Value = static_cast<int64_t>(i);
+  }
+  std::sort(keys.begin(), keys.end(), [](const TSortKey& a, const TSortKey& b) {
+    if (a.IsFolder != b.IsFolder) return a.IsFolder;
+    if (a.Value != b.Value) return a.Value < b.Value;
+    if (a.Text != b.Text) return a.Text < b.Text;
+    return a.NameRank < b.NameRank;
+  });
+  // Descending is the whole order reversed (folders last).
+  if (FSortDirection && column >= 0) std::reverse(keys.begin(), keys.end());
+  for (size_t i = 0; i < keys.size(); ++i) FFolders[i] = keys[i].Folder;
+}
+
+// ---- refresh ----
+void TkvCustomShellListView::Refresh() {
+  if (!FRootFolder || FUpdating) return;
+  // The selected, focused and top items are remembered by their lists (the same name compares
+  // equal under the namespace's order) and looked up in the new list.
+  std::vector<PItemIDList> remembered;
+  std::vector<int> selectedSlots;
+  int focusSlot = -1, topSlot = -1;
+  auto remember = [&](int Index) {
+    TkvShellFolder* f = GetFolder(Index);
+    if (!f) return -1;
+    remembered.push_back(CloneItemIdList(f->FPIDL));
+    return static_cast<int>(remembered.size()) - 1;
+  };
+  if (HandleAllocated()) {
+    for (int i = -1; (i = static_cast<int>(SendMessage(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+      selectedSlots.push_back(remember(i));
+    focusSlot = remember(static_cast<int>(SendMessage(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+    if (TListItem* top = TopItem()) topSlot = remember(top->Index());
+    ClearSelection();
+  }
+  std::vector<int> found(remembered.size(), -1);
+  PItemIDList clone = CloneItemIdList(FRootFolder->FFullPIDL);
+  try {
+    // The rows go before the root object they point to.
+    ClearItemFolders();
+    delete FRootFolder;
+    FRootFolder = nullptr;
+    const bool navigated = FNavigated;
+    NavigateTo(clone);
+    FNavigated = navigated;
+    IShellFolder* sf = FRootFolder ? FRootFolder->ShellFolder() : nullptr;
+    if (sf && !remembered.empty()) {
+      std::vector<size_t> slots(remembered.size());
+      std::iota(slots.begin(), slots.end(), 0);
+      auto cmp = [&](PItemIDList a, PItemIDList b) { return ShortResult(sf->CompareIDs(0, a, b)); };
+      std::sort(slots.begin(), slots.end(), [&](size_t a, size_t b) { return cmp(remembered[a], remembered[b]) < 0; });
+      for (int i = 0; i < FolderCount(); ++i) {
+        PItemIDList id = FFolders[static_cast<size_t>(i)]->FPIDL;
+        auto it = std::lower_bound(slots.begin(), slots.end(), id,
+                                   [&](size_t s, PItemIDList v) { return cmp(remembered[s], v) < 0; });
+        for (; it != slots.end() && cmp(remembered[*it], id) == 0; ++it) found[*it] = i;
+      }
+    }
+  } catch (...) {
+    FreeItemIdList(clone);
+    for (PItemIDList l : remembered) FreeItemIdList(l);
+    throw;
+  }
+  FreeItemIdList(clone);
+  for (PItemIDList l : remembered) FreeItemIdList(l);
+  std::vector<int> selected;
+  for (int s : selectedSlots)
+    if (s >= 0 && found[static_cast<size_t>(s)] >= 0) selected.push_back(found[static_cast<size_t>(s)]);
+  RestoreView(selected, focusSlot >= 0 ? found[static_cast<size_t>(focusSlot)] : -1,
+              topSlot >= 0 ? found[static_cast<size_t>(topSlot)] : -1);
+}
+
+void TkvCustomShellListView::RestoreView(const std::vector<int>& Selected, int Focused, int Top) {
+  if (!HandleAllocated()) return;
+  if (Top > 0) {
+    // Scrolled so that the old top item is at the top again (in list view: the left).
+    const TRect first = Items()->Item(0)->DisplayRect(drBounds);
+    const TRect r = Items()->Item(Top)->DisplayRect(drBounds);
+    if (ViewStyle() == vsList)
+      Scroll(r.Left - first.Left, 0);
+    else
+      Scroll(0, r.Top - first.Top);
+  }
+  for (int i : Selected) Items()->Item(i)->SetSelected(true);
+  if (Focused >= 0) Items()->Item(Focused)->SetFocused(true);
+}
+
+// ---- the window ----
+void TkvCustomShellListView::CreateWnd() {
+  inherited::CreateWnd();
+  // The system image lists go to the window directly; the drawing reads them from there.
+  SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(SystemImageList(false)));
+  SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(SystemImageList(true)));
+  if (ComponentState().Contains(csLoading)) return;
+  if (!FRootLoaded && FFolders.empty()) LoadRoot();
+  RebuildView();
+}
+
+void TkvCustomShellListView::Loaded() {
+  inherited::Loaded();
+  if (!FRootLoaded) return;
+  PopulateItems();
+  UpdateNotifier();
+}
+
+void TkvCustomShellListView::FetchItem(TObject*, TListItem* Item) {
+  TkvShellFolder* f = GetFolder(Item->Index());
+  if (!f) return;
+  Item->SetCaption(f->DisplayName());
+  Item->SetImageIndex(f->ImageIndex(ViewStyle() == vsIcon));
+  if (ViewStyle() != vsReport) return;
+  const int n = Columns()->Count();
+  if (n < 2) return;
+  f->LoadColumnDetails(FRootFolder, HandleAllocated() ? Handle() : nullptr, n);
+  for (int i = 1; i < n; ++i) Item->SubItems()->Add(f->GetDetails(i));
+}
+
+void TkvCustomShellListView::FindItem(TObject*, TItemFind Find, const String& FindString, const TPoint&, void*,
+                                      int StartIndex, TSearchDirection, bool Wrap, int& Index) {
+  Index = -1;
+  if ((Find != ifPartialString && Find != ifExactString) || StartIndex == -1 || FFolders.empty()) return;
+  const String wanted = UpperCase(FindString);
+  const int n = FolderCount();
+  int i = std::clamp(StartIndex, 0, n - 1);
+  for (int steps = 0; steps < n; ++steps) {
+    if (UpperCase(FFolders[static_cast<size_t>(i)]->DisplayName()).starts_with(wanted)) {
+      Index = i;
+      return;
+    }
+    if (++i >= n) {
+      if (!Wrap) return;
+      i = 0;
+    }
+  }
+}
+
+void TkvCustomShellListView::CNNotify(TMessage& Message) {
+  auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+  if (hdr && hdr->code == LVN_ENDLABELEDIT) {
+    auto* di = reinterpret_cast<NMLVDISPINFO*>(hdr);
+    Message.Result = 0;
+    if (!di->item.pszText) return;  // cancelled
+    String text = di->item.pszText;
+    if (TListItem* it = OwnerDataItem(di->item.iItem); it && OnEdited) OnEdited(this, it, text);
+    EndLabelEdit(di->item.iItem, text);
+    return;
+  }
+  inherited::CNNotify(Message);
+  if (hdr && hdr->code == LVN_COLUMNCLICK) SortByColumn(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem);
+}
+
+void TkvCustomShellListView::EndLabelEdit(int Index, const String& Text) {
+  TkvShellFolder* f = GetFolder(Index);
+  if (!f || Text.empty()) return;
+  try {
+    f->Rename(Text);
+  } catch (const std::exception&) {
+    // The reason is shown; the item keeps its name.
+    Application->HandleException(this);
+  }
+  if (HandleAllocated()) SendMessage(Handle(), LVM_REDRAWITEMS, static_cast<WPARAM>(Index), Index);
+  if (auto* tree = dynamic_cast<TkvShellViewLink*>(FTreeView)) tree->LinkRefreshSelected();
+}
+
+void TkvCustomShellListView::KeyDown(WORD& Key, TShiftState Shift) {
+  inherited::KeyDown(Key, Shift);
+  if (!FAutoNavigate || Key == 0) return;
+  switch (Key) {
+    case VK_BACK:
+      if (!IsEditing()) Back();
+      break;
+    case VK_RETURN:
+      if (TkvShellFolder* f = SelectedFolder()) {
+        if (Shift.Contains(ssAlt)) {
+          InvokeShellVerb(f, "properties");
+          Key = 0;
+        } else if (f->IsFolder()) {
+          PItemIDList list = CloneItemIdList(f->FFullPIDL);
+          try {
+            NavigateTo(list);
+          } catch (...) {
+            FreeItemIdList(list);
+            throw;
+          }
+          FreeItemIdList(list);
+        }
+      }
+      break;
+    case VK_F5: Refresh(); break;
+    default: break;
+  }
+}
+
+void TkvCustomShellListView::DblClick() {
+  if (FAutoNavigate)
+    if (TkvShellFolder* f = SelectedFolder(); f && f->IsFolder()) {
+      PItemIDList list = CloneItemIdList(f->FFullPIDL);
+      try {
+        NavigateTo(list);
+      } catch (...) {
+        FreeItemIdList(list);
+        throw;
+      }
+      FreeItemIdList(list);
+    }
+  inherited::DblClick();
+}
+
+void TkvCustomShellListView::WMContextMenu(TMessage& Message) {
+  TkvShellFolder* f = FAutoContext ? SelectedFolder() : nullptr;
+  if (!f || Message.Result != 0) {
+    inherited::WMContextMenu(Message);
+    return;
+  }
+  TPoint local(0, 0);
+  if (Message.LParam != -1) local = ScreenToClient(MessagePoint(Message));
+  ShowShellContextMenu(this, f, local.X, local.Y);
+  Message.Result = 1;
+  Refresh();
+}
+
+void TkvCustomShellListView::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_INITMENUPOPUP:
+    case WM_DRAWITEM:
+    case WM_MENUCHAR:
+    case WM_MEASUREITEM:
+      if (IContextMenu2* menu = ShellContextMenu2()) {
+        menu->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+        Message.Result = 0;
+      }
+      break;
+    default: break;
+  }
+  inherited::WndProc(Message);
+}
+
+void TkvCustomShellListView::ExecuteCommand(const String& Verb, bool& Handled) {
+  if (SameText(Verb, "rename")) {
+    if (TListItem* it = Selected()) {
+      SetFocus();
+      it->EditCaption();
+    }
+    Handled = true;
+  } else if (SameText(Verb, "open")) {
+    char cwd[PATH_MAX];
+    FSavePath = getcwd(cwd, sizeof cwd) ? String(cwd) : String();
+    if (TkvShellFolder* f = SelectedFolder()) {
+      const String path = f->PathName();
+      const size_t slash = path.find_last_of('/');
+      if (slash != String::npos && chdir(path.substr(0, std::max<size_t>(slash, 1)).c_str()) != 0) {
+        // The opener gets the full path anyway; the directory is a convenience.
+      }
+    }
+  }
+}
+
+void TkvCustomShellListView::CommandCompleted(const String& Verb, bool Succeeded) {
+  // The directory goes back after "open" whether or not it succeeded.
+  if (SameText(Verb, "open") && !FSavePath.empty()) {
+    if (chdir(FSavePath.c_str()) != 0) {
+      // Nothing better to do: the folder saved has gone.
+    }
+    FSavePath.clear();
+  }
+  if (!Succeeded) return;
+  if (SameText(Verb, "delete") || SameText(Verb, "paste")) Refresh();
+}
+
+}  // namespace kalvora
