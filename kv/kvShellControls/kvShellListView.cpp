@@ -108,17 +108,6 @@ bool MatchesMaskPiece(const String& Name, const String& Piece) {
   return WildMatch(Name.data(), Name.data() + Name.size(), Piece.data(), Piece.data() + Piece.size());
 }
 
-// ---- the sort keys ----
-// One item's keys for a sort, read once per sort (the folder flag, the column's typed value or
-// text, the rank in the namespace's name order, which breaks every tie).
-struct TkvCustomShellListView::TSortKey {
-  TkvShellFolder* Folder;
-  bool IsFolder;
-  int64_t Value;
-  String Text;
-  int NameRank;
-};
-
 // ---- TkvCustomShellListView ----
 TkvCustomShellListView::TkvCustomShellListView(TComponent* AOwner) : TkvCustomListView(AOwner) {
   SetOwnerData(true);
@@ -138,7 +127,7 @@ TkvCustomShellListView::~TkvCustomShellListView() {
 }
 
 TkvShellFolder* TkvCustomShellListView::GetFolder(int Index) const {
-  return Index >= 0 && Index < FolderCount() ? FFolders[static_cast<size_t>(Index)] : nullptr;
+  return Index >= 0 && Index < FolderCount() ? FFolders[static_cast<size_t>(Index)].Folder : nullptr;
 }
 
 TkvShellFolder* TkvCustomShellListView::SelectedFolder() const {
@@ -336,8 +325,9 @@ void TkvCustomShellListView::RebuildView() {
 
 void TkvCustomShellListView::ClearItemFolders() {
   if (!ComponentState().Contains(csDestroying) && OwnerData()) Items()->SetCount(0);
-  for (TkvShellFolder* f : FFolders) delete f;
+  for (TEntry& e : FFolders) delete e.Folder;
   FFolders.clear();
+  FRanksValid = false;
 }
 
 bool TkvCustomShellListView::MatchesFileMask(TkvShellFolder* Folder) const {
@@ -370,18 +360,22 @@ void TkvCustomShellListView::PopulateItems() {
       ULONG fetched = 0;
       while (items->Next(1, &rel, &fetched) == S_OK && fetched == 1) {
         TComPtr<IShellFolder> child;
-        if (QueryIsFolder(sf, rel)) BindSubFolder(sf, rel, nullptr, child);
+        const bool isFolder = QueryIsFolder(sf, rel);
+        if (isFolder) BindSubFolder(sf, rel, nullptr, child);
         auto* folder = new TkvShellFolder(FRootFolder, child.Get(), rel);
         FreeItemIdList(rel);
         rel = nullptr;
         bool canAdd = true;
-        if (!all && !folder->IsFolder()) canAdd = MatchesFileMask(folder);
+        if (!all && !isFolder) canAdd = MatchesFileMask(folder);
         if (OnAddFolder) OnAddFolder(this, folder, canAdd);
         if (!canAdd) {
           delete folder;
           continue;
         }
-        FFolders.push_back(folder);
+        TEntry entry;
+        entry.Folder = folder;
+        entry.IsFolder = isFolder;
+        FFolders.push_back(std::move(entry));
         if (ViewStyle() == vsList) {
           String name = folder->DisplayName();
           if (name.size() > longest) {
@@ -481,66 +475,87 @@ void TkvCustomShellListView::SortByColumn(int Column) {
   if (HandleAllocated()) Invalidate();
 }
 
+void TkvCustomShellListView::RankNames() {
+  IShellFolder* sf = FRootFolder ? FRootFolder->ShellFolder() : nullptr;
+  if (!sf) return;
+  // One sort in the namespace's order (folders first, then names; only the same name compares
+  // equal, so the ranks are a total order).
+  std::vector<TEntry*> order;
+  order.reserve(FFolders.size());
+  for (TEntry& e : FFolders) order.push_back(&e);
+  std::sort(order.begin(), order.end(), [sf](const TEntry* a, const TEntry* b) {
+    if (a->IsFolder != b->IsFolder) return a->IsFolder;
+    const int c = ShortResult(sf->CompareIDs(0, a->Folder->FPIDL, b->Folder->FPIDL));
+    return c != 0 ? c < 0 : a->Folder < b->Folder;
+  });
+  for (size_t i = 0; i < order.size(); ++i) order[i]->NameRank = static_cast<int>(i);
+  FRanksValid = true;
+}
+
+void TkvCustomShellListView::ReadStatus() {
+  IShellFolder* sf = FRootFolder->ShellFolder();
+  const String dir = FRootFolder->Properties().Contains(fpFileSystem) ? FRootFolder->PathName() : String();
+  const int fd = dir.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (TEntry& e : FFolders) {
+    if (e.StatusRead) continue;
+    e.StatusRead = true;
+    struct stat st;
+    const std::string name = fd >= 0 ? ExactName(sf, e.Folder->FPIDL) : std::string();
+    if (name.empty() || (fstatat(fd, name.c_str(), &st, 0) != 0 && fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0))
+      continue;
+    e.Size = e.IsFolder ? 0 : static_cast<int64_t>(st.st_size);
+    e.Time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  }
+  if (fd >= 0) close(fd);
+}
+
 void TkvCustomShellListView::SortFolders() {
   IShellFolder* sf = FRootFolder ? FRootFolder->ShellFolder() : nullptr;
   if (!sf || FFolders.size() < 2) return;
-  std::vector<TSortKey> keys;
-  keys.reserve(FFolders.size());
-  for (TkvShellFolder* f : FFolders) keys.push_back({f, f->IsFolder(), 0, String(), 0});
-  // The name ranks: one sort in the namespace's order (folders first, then names; only the same
-  // name compares equal, so the ranks are a total order).
-  std::vector<size_t> order(keys.size());
-  std::iota(order.begin(), order.end(), 0);
-  auto byNamespace = [&](UINT Column) {
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      const TSortKey& ka = keys[a];
-      const TSortKey& kb = keys[b];
-      if (ka.IsFolder != kb.IsFolder) return ka.IsFolder;
-      const int c = ShortResult(sf->CompareIDs(Column, ka.Folder->FPIDL, kb.Folder->FPIDL));
-      return c != 0 ? c < 0 : ka.Folder < kb.Folder;
-    });
-  };
-  byNamespace(0);
-  for (size_t i = 0; i < order.size(); ++i) keys[order[i]].NameRank = static_cast<int>(i);
-
   const int column = FSortColumn;
-  if (column == 1 || column == 3) {
-    // Typed keys from the file system, read once per item through the folder's descriptor;
-    // items without a status (and other folders' items) keep 0 and fall back to the name.
-    const String dir = FRootFolder->Properties().Contains(fpFileSystem) ? FRootFolder->PathName() : String();
-    const int fd = dir.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-      for (TSortKey& k : keys) {
-        struct stat st;
-        const std::string name = ExactName(sf, k.Folder->FPIDL);
-        if (name.empty() || (fstatat(fd, name.c_str(), &st, 0) != 0 && fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0))
-          continue;
-        k.Value = column == 1 ? (k.IsFolder ? 0 : static_cast<int64_t>(st.st_size))
-                              : static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-      }
-      close(fd);
-    } else {
-      byNamespace(static_cast<UINT>(column));
-      for (size_t i = 0; i < order.size(); ++i) keys[order[i]].Value = static_cast<int64_t>(i);
-    }
-  } else if (column == 2) {
-    for (TSortKey& k : keys) {
-      k.Folder->LoadColumnDetails(FRootFolder, HandleAllocated() ? Handle() : nullptr, 4);
-      k.Text = LowerCase(k.Folder->GetDetails(2));
-    }
-  } else if (column >= 4) {
-    byNamespace(static_cast<UINT>(column));
-    for (size_t i = 0; i < order.size(); ++i) keys[order[i]].Value = static_cast<int64_t>(i);
+  if (column <= 0) {
+    // The namespace's order: after an enumeration this is the one sort; the ranks come with it.
+    if (!FRanksValid) RankNames();
+    std::sort(FFolders.begin(), FFolders.end(), [](const TEntry& a, const TEntry& b) { return a.NameRank < b.NameRank; });
+    if (FSortDirection && column == 0) std::reverse(FFolders.begin(), FFolders.end());
+    return;
   }
-  std::sort(keys.begin(), keys.end(), [](const TSortKey& a, const TSortKey& b) {
+  if (!FRanksValid) RankNames();
+  const bool fileSystem = FRootFolder->Properties().Contains(fpFileSystem);
+  int64_t TEntry::*key = &TEntry::ColumnRank;
+  if ((column == 1 || column == 3) && fileSystem) {
+    ReadStatus();
+    key = column == 1 ? &TEntry::Size : &TEntry::Time;
+  } else if (column == 2) {
+    for (TEntry& e : FFolders) {
+      if (e.TypeRead) continue;
+      e.Folder->LoadColumnDetails(FRootFolder, HandleAllocated() ? Handle() : nullptr, 4);
+      e.Type = LowerCase(e.Folder->GetDetails(2));
+      e.TypeRead = true;
+    }
+  } else {
+    // Other folders' columns: the namespace's own order of the column, ranked once per sort.
+    std::vector<TEntry*> order;
+    for (TEntry& e : FFolders) order.push_back(&e);
+    std::sort(order.begin(), order.end(), [&](const TEntry* a, const TEntry* b) {
+      if (a->IsFolder != b->IsFolder) return a->IsFolder;
+      const int c = ShortResult(sf->CompareIDs(static_cast<LPARAM>(column), a->Folder->FPIDL, b->Folder->FPIDL));
+      return c != 0 ? c < 0 : a->NameRank < b->NameRank;
+    });
+    for (size_t i = 0; i < order.size(); ++i) order[i]->ColumnRank = static_cast<int64_t>(i);
+  }
+  const bool byType = column == 2;
+  std::sort(FFolders.begin(), FFolders.end(), [key, byType](const TEntry& a, const TEntry& b) {
     if (a.IsFolder != b.IsFolder) return a.IsFolder;
-    if (a.Value != b.Value) return a.Value < b.Value;
-    if (a.Text != b.Text) return a.Text < b.Text;
+    if (byType) {
+      if (a.Type != b.Type) return a.Type < b.Type;
+    } else if (a.*key != b.*key) {
+      return a.*key < b.*key;
+    }
     return a.NameRank < b.NameRank;
   });
   // Descending is the whole order reversed (folders last).
-  if (FSortDirection && column >= 0) std::reverse(keys.begin(), keys.end());
-  for (size_t i = 0; i < keys.size(); ++i) FFolders[i] = keys[i].Folder;
+  if (FSortDirection) std::reverse(FFolders.begin(), FFolders.end());
 }
 
 // ---- refresh ----
@@ -581,7 +596,7 @@ void TkvCustomShellListView::Refresh() {
       auto cmp = [&](PItemIDList a, PItemIDList b) { return ShortResult(sf->CompareIDs(0, a, b)); };
       std::sort(slots.begin(), slots.end(), [&](size_t a, size_t b) { return cmp(remembered[a], remembered[b]) < 0; });
       for (int i = 0; i < FolderCount(); ++i) {
-        PItemIDList id = FFolders[static_cast<size_t>(i)]->FPIDL;
+        PItemIDList id = FFolders[static_cast<size_t>(i)].Folder->FPIDL;
         auto it = std::lower_bound(slots.begin(), slots.end(), id,
                                    [&](size_t s, PItemIDList v) { return cmp(remembered[s], v) < 0; });
         for (; it != slots.end() && cmp(remembered[*it], id) == 0; ++it) found[*it] = i;
@@ -654,7 +669,7 @@ void TkvCustomShellListView::FindItem(TObject*, TItemFind Find, const String& Fi
   const int n = FolderCount();
   int i = std::clamp(StartIndex, 0, n - 1);
   for (int steps = 0; steps < n; ++steps) {
-    if (UpperCase(FFolders[static_cast<size_t>(i)]->DisplayName()).starts_with(wanted)) {
+    if (UpperCase(FFolders[static_cast<size_t>(i)].Folder->DisplayName()).starts_with(wanted)) {
       Index = i;
       return;
     }
@@ -685,6 +700,9 @@ void TkvCustomShellListView::EndLabelEdit(int Index, const String& Text) {
   if (!f || Text.empty()) return;
   try {
     f->Rename(Text);
+    // The name order and the type may have changed; the status is the same file's.
+    FRanksValid = false;
+    FFolders[static_cast<size_t>(Index)].TypeRead = false;
   } catch (const std::exception&) {
     // The reason is shown; the item keeps its name.
     Application->HandleException(this);

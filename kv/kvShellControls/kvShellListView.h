@@ -129,7 +129,21 @@ protected:
   bool MatchesFileMask(TkvShellFolder* Folder) const;
 
 private:
-  struct TSortKey;
+  // One item: its object and its sort keys, each read the first time a sort needs it and kept
+  // with the item (the folder flag, the rank in the namespace's name order, which breaks every
+  // tie, and the typed size, time and type text).
+  struct TEntry {
+    TkvShellFolder* Folder = nullptr;
+    bool IsFolder = false;
+    bool StatusRead = false, TypeRead = false;
+    int NameRank = 0;
+    int64_t Size = 0, Time = 0, ColumnRank = 0;
+    String Type;
+  };
+  // Makes NameRank of every entry the place in the namespace's name order (folders first).
+  void RankNames();
+  // Reads the size and time of the entries that have none yet.
+  void ReadStatus();
   void SyncLinkedControls();
   // Creates or frees the change notifier as AutoRefresh says.
   void UpdateNotifier();
@@ -156,7 +170,8 @@ private:
   bool FSorted = true;
   bool FUpdating = false;
   TkvShellObjectTypes FObjectTypes{otFolders, otNonFolders};
-  std::vector<TkvShellFolder*> FFolders;
+  std::vector<TEntry> FFolders;
+  bool FRanksValid = false;  // NameRank holds the namespace's order
   TWinControl* FTreeView = nullptr;
   TWinControl* FComboBox = nullptr;
   TComponent* FNotifier = nullptr;
