@@ -11,6 +11,7 @@
 
 #include "platform/controls/application.h"
 #include "platform/controls/screen.h"
+#include "platform/shell/fileops.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
 
@@ -483,12 +484,31 @@ void TkvCustomShellListView::RankNames() {
   std::vector<TEntry*> order;
   order.reserve(FFolders.size());
   for (TEntry& e : FFolders) order.push_back(&e);
-  std::sort(order.begin(), order.end(), [sf](const TEntry* a, const TEntry* b) {
-    if (a->IsFolder != b->IsFolder) return a->IsFolder;
-    const int c = ShortResult(sf->CompareIDs(0, a->Folder->FPIDL, b->Folder->FPIDL));
-    return c != 0 ? c < 0 : a->Folder < b->Folder;
-  });
-  for (size_t i = 0; i < order.size(); ++i) order[i]->NameRank = static_cast<int>(i);
+  if (FRootFolder->Properties().Contains(fpFileSystem)) {
+    // A file-system folder holds files only, whose order is the names' (folders first): the
+    // exact names are read once and compared directly, without decoding two lists per
+    // comparison.
+    struct TNamed {
+      TEntry* Entry;
+      std::string Name;
+    };
+    std::vector<TNamed> named;
+    named.reserve(order.size());
+    for (TEntry* e : order) named.push_back({e, ExactName(sf, e->Folder->FPIDL)});
+    std::sort(named.begin(), named.end(), [](const TNamed& a, const TNamed& b) {
+      if (a.Entry->IsFolder != b.Entry->IsFolder) return a.Entry->IsFolder;
+      const int c = CompareFileNames(a.Name, b.Name);
+      return c != 0 ? c < 0 : a.Entry < b.Entry;
+    });
+    for (size_t i = 0; i < named.size(); ++i) named[i].Entry->NameRank = static_cast<int>(i);
+  } else {
+    std::sort(order.begin(), order.end(), [sf](const TEntry* a, const TEntry* b) {
+      if (a->IsFolder != b->IsFolder) return a->IsFolder;
+      const int c = ShortResult(sf->CompareIDs(0, a->Folder->FPIDL, b->Folder->FPIDL));
+      return c != 0 ? c < 0 : a->Folder < b->Folder;
+    });
+    for (size_t i = 0; i < order.size(); ++i) order[i]->NameRank = static_cast<int>(i);
+  }
   FRanksValid = true;
 }
 
