@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "tempdesktop.h"
 #include "kv/kvShellControls/kvShellControls.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
@@ -36,39 +37,14 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int kFiles = 100000;
-const char* const kExtensions[] = {".txt", ".png", ".c", ".html", ".pdf", ".mp3", ".jpg", ".tar.gz", ".odt", ""};
+int64_t SizeOf(int I) { return (I * 7919) % 100000; }
 
 struct TBenchTree {
-  fs::path Root, Big, Empty;
+  kvbench::TTempDesktop Desktop{"kv-shelllist-bench"};
+  fs::path Big = Desktop.Root / "big", Empty = Desktop.Root / "empty";
   TBenchTree() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kv-shelllist-bench-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) abort();
-    Root = buf.data();
-    setenv("HOME", Root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Root / ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Root / ".config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (Root / ".cache").c_str(), 1);
-    Big = Root / "big";
-    Empty = Root / "empty";
-    fs::create_directories(Big);
+    kvbench::TTempDesktop::MakeFiles(Big, kFiles, &SizeOf);
     fs::create_directories(Empty);
-    const int dir = open(Big.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < kFiles; ++i) {
-      const std::string name = "file" + std::to_string(i) + kExtensions[i % 10];
-      const int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-      if (fd >= 0) {
-        if (ftruncate(fd, (i * 7919) % 100000) != 0) abort();
-        close(fd);
-      }
-    }
-    close(dir);
-  }
-  ~TBenchTree() {
-    std::error_code ec;
-    fs::remove_all(Root, ec);
   }
 };
 TBenchTree& Tree() {

@@ -41,6 +41,8 @@ KV_IMPLEMENT_CLASS(TkvShellListView) {
   r.Prop("ShellTreeView", &V::ShellTreeView, &V::SetShellTreeView);
   r.Prop("ShellComboBox", &V::ShellComboBox, &V::SetShellComboBox);
   r.Prop("Sorted", &V::Sorted, &V::SetSorted, true);
+  r.Stored("Columns", &V::ColumnsStored);
+  r.Stored("Items", &V::ColumnsStored);
   r.Event("OnDrawSubItem", &V::OnDrawSubItem);
   r.Event("OnAddFolder", &V::OnAddFolder);
 }
@@ -155,15 +157,11 @@ String TkvCustomShellListView::Path() const { return FRootFolder ? FRootFolder->
 
 void TkvCustomShellListView::SetPath(const String& Value) {
   PItemIDList list = nullptr;
-  if (FAILED(GetDesktopInterface()->ParseDisplayName(nullptr, nullptr, Value, nullptr, &list, nullptr)) || !list)
-    throw EInvalidPath(Format("Error setting path: \"%s\"", Value.c_str()));
-  try {
-    NavigateTo(list);
-  } catch (...) {
+  if (FAILED(GetDesktopInterface()->ParseDisplayName(nullptr, nullptr, Value, nullptr, &list, nullptr)) || !list) {
     FreeItemIdList(list);
-    throw;
+    throw EInvalidPath(Format("Error setting path: \"%s\"", Value.c_str()));
   }
-  FreeItemIdList(list);
+  NavigateToOwned(list);
 }
 
 void TkvCustomShellListView::SetRoot(const TkvRoot& Value) {
@@ -211,13 +209,17 @@ void TkvCustomShellListView::Back() {
   if (!FRootFolder || ItemIdCount(FRootFolder->FFullPIDL) == 0) return;
   PItemIDList up = CloneItemIdList(FRootFolder->FFullPIDL);
   RemoveLastItemId(up);
+  NavigateToOwned(up);
+}
+
+void TkvCustomShellListView::NavigateToOwned(PItemIDList List) {
   try {
-    NavigateTo(up);
+    NavigateTo(List);
   } catch (...) {
-    FreeItemIdList(up);
+    FreeItemIdList(List);
     throw;
   }
-  FreeItemIdList(up);
+  FreeItemIdList(List);
 }
 
 void TkvCustomShellListView::SetMask(const String& Value) {
@@ -666,6 +668,7 @@ void TkvCustomShellListView::Loaded() {
   inherited::Loaded();
   if (!FRootLoaded) return;
   PopulateItems();
+  if (ViewStyle() == vsReport) CreateColumns();
   UpdateNotifier();
 }
 
@@ -744,14 +747,7 @@ void TkvCustomShellListView::KeyDown(WORD& Key, TShiftState Shift) {
           InvokeShellVerb(f, "properties");
           Key = 0;
         } else if (f->IsFolder()) {
-          PItemIDList list = CloneItemIdList(f->FFullPIDL);
-          try {
-            NavigateTo(list);
-          } catch (...) {
-            FreeItemIdList(list);
-            throw;
-          }
-          FreeItemIdList(list);
+          NavigateToOwned(CloneItemIdList(f->FFullPIDL));
         }
       }
       break;
@@ -762,16 +758,7 @@ void TkvCustomShellListView::KeyDown(WORD& Key, TShiftState Shift) {
 
 void TkvCustomShellListView::DblClick() {
   if (FAutoNavigate)
-    if (TkvShellFolder* f = SelectedFolder(); f && f->IsFolder()) {
-      PItemIDList list = CloneItemIdList(f->FFullPIDL);
-      try {
-        NavigateTo(list);
-      } catch (...) {
-        FreeItemIdList(list);
-        throw;
-      }
-      FreeItemIdList(list);
-    }
+    if (TkvShellFolder* f = SelectedFolder(); f && f->IsFolder()) NavigateToOwned(CloneItemIdList(f->FFullPIDL));
   inherited::DblClick();
 }
 

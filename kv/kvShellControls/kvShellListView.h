@@ -105,6 +105,9 @@ public:
   // Called by a linked control whose selection moved.
   void SyncToIdList(PItemIDList List);
 
+  // The columns and items come from the folder: a form description stores neither.
+  bool ColumnsStored() const { return false; }
+
   void ExecuteCommand(const String& Verb, bool& Handled) override;
   void CommandCompleted(const String& Verb, bool Succeeded) override;
 
@@ -145,6 +148,8 @@ private:
   // Reads the size and time of the entries that have none yet.
   void ReadStatus();
   void SyncLinkedControls();
+  // NavigateTo(List), then frees List (also when the navigation raises).
+  void NavigateToOwned(PItemIDList List);
   // Creates or frees the change notifier as AutoRefresh says.
   void UpdateNotifier();
   void FetchItem(TObject* Sender, TListItem* Item);

@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "controls/support.h"
 #include "kv/kvShellControls/kvShellControls.h"
+#include "platform/controls/thread.h"
 #include "platform/streaming/formreader.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "shell/shelltree.h"
@@ -468,10 +471,65 @@ TEST_F(ShellListViewTest, DefaultsAndFormDescriptionRoundTrip) {
   EXPECT_EQ(list->ObjectTypes(), (TkvShellObjectTypes{otNonFolders, otHidden}));
   EXPECT_EQ(list->SelectionStyle(), kvstColor);
   EXPECT_EQ(list->FolderCount(), 5) << "files only";
+  EXPECT_EQ(list->Columns()->Count(), 4);
   const String written = WriteComponentToText(f);
+  EXPECT_EQ(written.find("Columns"), String::npos) << "the folder's columns are not stored\n" << written;
+  EXPECT_NE(written.find("Root = '" + Dir.string() + "'"), String::npos) << written;
   auto* again = New<TShellViewForm>(nullptr);
   ReadComponentFromText(again, written);
   EXPECT_EQ(WriteComponentToText(again), written);
   Free(again);
   Free(f);
 }
+
+TEST_F(ShellListViewTest, TypeAheadFindsTheNextNameWithThePrefix) {
+  TkvShellListView* v = MakeView(Dir);
+  NMLVFINDITEM fi{};
+  fi.hdr.code = LVN_ODFINDITEM;
+  fi.hdr.hwndFrom = v->Handle();
+  fi.lvfi.flags = LVFI_PARTIAL | LVFI_WRAP;
+  fi.lvfi.psz = "FILE";
+  fi.iStart = 4;  // after file9.txt: file10.txt
+  EXPECT_EQ(v->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&fi)), 4);
+  fi.iStart = 5;  // wraps round to file9.txt
+  EXPECT_EQ(v->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&fi)), 3);
+  fi.lvfi.flags = LVFI_PARTIAL;
+  EXPECT_EQ(v->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&fi)), -1) << "no wrap";
+  fi.lvfi.psz = "nothing";
+  fi.lvfi.flags = LVFI_PARTIAL | LVFI_WRAP;
+  fi.iStart = 0;
+  EXPECT_EQ(v->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&fi)), -1);
+}
+
+#if __has_include("kv/kvShellControls/kvShellChangeNotifier.h")
+// The notifier's watcher is a real thread and the system's events are real: the changes are
+// awaited through the message loop with a wall-clock bound.
+TEST_F(ShellListViewTest, AutoRefreshShowsFilesMadeRenamedAndDeletedOnDisk) {
+  TkvShellListView* v = MakeView(Dir);
+  v->SetAutoRefresh(true);
+  auto has = [&](const String& name) {
+    for (int i = 0; i < v->FolderCount(); ++i)
+      if (v->Folders(i)->DisplayName() == name) return true;
+    return false;
+  };
+  auto await = [&](auto Done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      CheckSynchronize(20);
+      Application->ProcessMessages();
+    }
+    return true;
+  };
+  Tree.Write(Dir / "made.txt", "m");
+  EXPECT_TRUE(await([&] { return has("made.txt"); }));
+  ASSERT_EQ(rename((Dir / "made.txt").c_str(), (Dir / "renamed.txt").c_str()), 0);
+  EXPECT_TRUE(await([&] { return has("renamed.txt") && !has("made.txt"); }));
+  fs::remove(Dir / "renamed.txt");
+  EXPECT_TRUE(await([&] { return !has("renamed.txt"); }));
+  // A file made in a subfolder does not concern the list.
+  Tree.Write(Dir / "sub2/deep.txt", "d");
+  v->SetAutoRefresh(false);
+  EXPECT_FALSE(v->AutoRefresh());
+}
+#endif
