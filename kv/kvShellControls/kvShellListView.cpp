@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <numeric>
+#include <unordered_map>
 
 #include "platform/controls/application.h"
 #include "platform/controls/screen.h"
@@ -341,6 +342,34 @@ bool TkvCustomShellListView::MatchesFileMask(TkvShellFolder* Folder) const {
   return false;
 }
 
+struct TkvCustomShellListView::TReuse {
+  std::vector<TEntry> Old;
+  std::unordered_map<std::string, size_t> Index;
+};
+
+TkvShellFolder* TkvCustomShellListView::ItemObject(IShellFolder* SF, PItemIDList Rel, bool IsFolder, std::string& Name) {
+  if (FReuse) {
+    Name = ExactName(SF, Rel);
+    auto it = FReuse->Index.find(Name);
+    if (it != FReuse->Index.end()) {
+      TEntry& old = FReuse->Old[it->second];
+      if (TkvShellFolder* f = old.Folder; f && old.IsFolder == IsFolder) {
+        old.Folder = nullptr;
+        FreeItemIdList(f->FPIDL);
+        f->FPIDL = CloneItemIdList(Rel);
+        FreeItemIdList(f->FFullPIDL);
+        f->FFullPIDL = JoinItemIdLists(FRootFolder->FFullPIDL, Rel);
+        f->FParent = FRootFolder;
+        f->FDetails->Clear();
+        return f;
+      }
+    }
+  }
+  TComPtr<IShellFolder> child;
+  if (IsFolder) BindSubFolder(SF, Rel, nullptr, child);
+  return new TkvShellFolder(FRootFolder, child.Get(), Rel);
+}
+
 void TkvCustomShellListView::PopulateItems() {
   if (ComponentState().Contains(csLoading) && !HandleAllocated()) return;
   Items()->BeginUpdate();
@@ -362,15 +391,25 @@ void TkvCustomShellListView::PopulateItems() {
       PItemIDList rel = nullptr;
       ULONG fetched = 0;
       while (items->Next(1, &rel, &fetched) == S_OK && fetched == 1) {
-        TComPtr<IShellFolder> child;
         const bool isFolder = QueryIsFolder(sf, rel);
-        if (isFolder) BindSubFolder(sf, rel, nullptr, child);
-        auto* folder = new TkvShellFolder(FRootFolder, child.Get(), rel);
+        std::string name;
+        TkvShellFolder* folder = nullptr;
+        try {
+          folder = ItemObject(sf, rel, isFolder, name);
+        } catch (...) {
+          FreeItemIdList(rel);
+          throw;
+        }
         FreeItemIdList(rel);
         rel = nullptr;
         bool canAdd = true;
-        if (!all && !isFolder) canAdd = MatchesFileMask(folder);
-        if (OnAddFolder) OnAddFolder(this, folder, canAdd);
+        try {
+          if (!all && !isFolder) canAdd = MatchesFileMask(folder);
+          if (OnAddFolder) OnAddFolder(this, folder, canAdd);
+        } catch (...) {
+          delete folder;
+          throw;
+        }
         if (!canAdd) {
           delete folder;
           continue;
@@ -378,12 +417,13 @@ void TkvCustomShellListView::PopulateItems() {
         TEntry entry;
         entry.Folder = folder;
         entry.IsFolder = isFolder;
+        entry.Name = std::move(name);
         FFolders.push_back(std::move(entry));
         if (ViewStyle() == vsList) {
-          String name = folder->DisplayName();
-          if (name.size() > longest) {
-            longest = name.size();
-            longestName = std::move(name);
+          String shown = folder->DisplayName();
+          if (shown.size() > longest) {
+            longest = shown.size();
+            longestName = std::move(shown);
           }
         }
       }
@@ -492,14 +532,17 @@ void TkvCustomShellListView::RankNames() {
     // comparison.
     struct TNamed {
       TEntry* Entry;
-      std::string Name;
+      const std::string* Name;
     };
     std::vector<TNamed> named;
     named.reserve(order.size());
-    for (TEntry* e : order) named.push_back({e, ExactName(sf, e->Folder->FPIDL)});
+    for (TEntry* e : order) {
+      if (e->Name.empty()) e->Name = ExactName(sf, e->Folder->FPIDL);
+      named.push_back({e, &e->Name});
+    }
     std::sort(named.begin(), named.end(), [](const TNamed& a, const TNamed& b) {
       if (a.Entry->IsFolder != b.Entry->IsFolder) return a.Entry->IsFolder;
-      const int c = CompareFileNames(a.Name, b.Name);
+      const int c = CompareFileNames(*a.Name, *b.Name);
       return c != 0 ? c < 0 : a.Entry < b.Entry;
     });
     for (size_t i = 0; i < named.size(); ++i) named[i].Entry->NameRank = static_cast<int>(i);
@@ -583,59 +626,60 @@ void TkvCustomShellListView::SortFolders() {
 // ---- refresh ----
 void TkvCustomShellListView::Refresh() {
   if (!FRootFolder || FUpdating) return;
-  // The selected, focused and top items are remembered by their lists (the same name compares
-  // equal under the namespace's order) and looked up in the new list.
-  std::vector<PItemIDList> remembered;
-  std::vector<int> selectedSlots;
-  int focusSlot = -1, topSlot = -1;
-  auto remember = [&](int Index) {
-    TkvShellFolder* f = GetFolder(Index);
-    if (!f) return -1;
-    remembered.push_back(CloneItemIdList(f->FPIDL));
-    return static_cast<int>(remembered.size()) - 1;
-  };
+  // The selected, focused and top items are remembered by their objects: an item still there
+  // keeps its object (the enumeration takes it over by exact name), one that went is freed only
+  // after the new list is made, so no new object can take its address meanwhile.
+  std::vector<TkvShellFolder*> selected;
+  TkvShellFolder* focused = nullptr;
+  TkvShellFolder* top = nullptr;
   if (HandleAllocated()) {
     for (int i = -1; (i = static_cast<int>(SendMessage(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
-      selectedSlots.push_back(remember(i));
-    focusSlot = remember(static_cast<int>(SendMessage(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
-    if (TListItem* top = TopItem()) topSlot = remember(top->Index());
+      selected.push_back(GetFolder(i));
+    focused = GetFolder(static_cast<int>(SendMessage(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+    if (TListItem* t = TopItem()) top = GetFolder(t->Index());
     ClearSelection();
   }
-  std::vector<int> found(remembered.size(), -1);
-  PItemIDList clone = CloneItemIdList(FRootFolder->FFullPIDL);
+  TReuse reuse;
+  TkvShellFolder* oldRoot = FRootFolder;
+  IShellFolder* oldSF = oldRoot->ShellFolder();
+  reuse.Old = std::move(FFolders);
+  FFolders.clear();
+  if (OwnerData()) Items()->SetCount(0);
+  for (size_t i = 0; i < reuse.Old.size(); ++i) {
+    TEntry& e = reuse.Old[i];
+    if (e.Name.empty() && oldSF) e.Name = ExactName(oldSF, e.Folder->FPIDL);
+    if (!e.Name.empty()) reuse.Index.emplace(e.Name, i);
+  }
+  auto release = [&] {
+    FReuse = nullptr;
+    for (TEntry& e : reuse.Old) delete e.Folder;
+    reuse.Old.clear();
+    if (FRootFolder != oldRoot) delete oldRoot;
+  };
+  std::vector<int> newSelected;
+  int newFocused = -1, newTop = -1;
   try {
-    // The rows go before the root object they point to.
-    ClearItemFolders();
-    delete FRootFolder;
-    FRootFolder = nullptr;
-    const bool navigated = FNavigated;
-    NavigateTo(clone);
-    FNavigated = navigated;
-    IShellFolder* sf = FRootFolder ? FRootFolder->ShellFolder() : nullptr;
-    if (sf && !remembered.empty()) {
-      std::vector<size_t> slots(remembered.size());
-      std::iota(slots.begin(), slots.end(), 0);
-      auto cmp = [&](PItemIDList a, PItemIDList b) { return ShortResult(sf->CompareIDs(0, a, b)); };
-      std::sort(slots.begin(), slots.end(), [&](size_t a, size_t b) { return cmp(remembered[a], remembered[b]) < 0; });
-      for (int i = 0; i < FolderCount(); ++i) {
-        PItemIDList id = FFolders[static_cast<size_t>(i)].Folder->FPIDL;
-        auto it = std::lower_bound(slots.begin(), slots.end(), id,
-                                   [&](size_t s, PItemIDList v) { return cmp(remembered[s], v) < 0; });
-        for (; it != slots.end() && cmp(remembered[*it], id) == 0; ++it) found[*it] = i;
-      }
+    FRootFolder = FolderFromItemIdList(oldRoot->FFullPIDL);
+    FRanksValid = false;
+    FReuse = &reuse;
+    RebuildView();
+    FReuse = nullptr;
+    for (int i = 0; i < FolderCount(); ++i) {
+      TkvShellFolder* f = FFolders[static_cast<size_t>(i)].Folder;
+      if (std::find(selected.begin(), selected.end(), f) != selected.end()) newSelected.push_back(i);
+      if (f == focused) newFocused = i;
+      if (f == top) newTop = i;
     }
   } catch (...) {
-    FreeItemIdList(clone);
-    for (PItemIDList l : remembered) FreeItemIdList(l);
+    if (!FRootFolder || FRootFolder == oldRoot) {
+      FRootFolder = oldRoot;
+      oldRoot = nullptr;
+    }
+    release();
     throw;
   }
-  FreeItemIdList(clone);
-  for (PItemIDList l : remembered) FreeItemIdList(l);
-  std::vector<int> selected;
-  for (int s : selectedSlots)
-    if (s >= 0 && found[static_cast<size_t>(s)] >= 0) selected.push_back(found[static_cast<size_t>(s)]);
-  RestoreView(selected, focusSlot >= 0 ? found[static_cast<size_t>(focusSlot)] : -1,
-              topSlot >= 0 ? found[static_cast<size_t>(topSlot)] : -1);
+  release();
+  RestoreView(newSelected, newFocused, newTop);
 }
 
 void TkvCustomShellListView::RestoreView(const std::vector<int>& Selected, int Focused, int Top) {

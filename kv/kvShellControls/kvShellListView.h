@@ -142,7 +142,14 @@ private:
     int NameRank = 0;
     int64_t Size = 0, Time = 0, ColumnRank = 0;
     String Type;
+    std::string Name;  // the exact name, once read (file-system folders)
   };
+  // The entries shown before a refresh, by exact name, for the enumeration to take over.
+  struct TReuse;
+  // The object of an enumerated item: the one of the same name and kind in FReuse (moved to the
+  // new root's lists, its cached texts and keys dropped), else a new one. Name: the exact name
+  // when FReuse is set.
+  TkvShellFolder* ItemObject(IShellFolder* SF, PItemIDList Rel, bool IsFolder, std::string& Name);
   // Makes NameRank of every entry the place in the namespace's name order (folders first).
   void RankNames();
   // Reads the size and time of the entries that have none yet.
@@ -177,6 +184,7 @@ private:
   TkvShellObjectTypes FObjectTypes{otFolders, otNonFolders};
   std::vector<TEntry> FFolders;
   bool FRanksValid = false;  // NameRank holds the namespace's order
+  TReuse* FReuse = nullptr;  // set while a refresh enumerates
   TWinControl* FTreeView = nullptr;
   TWinControl* FComboBox = nullptr;
   TComponent* FNotifier = nullptr;

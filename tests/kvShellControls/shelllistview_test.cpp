@@ -337,8 +337,11 @@ TEST_F(ShellListViewTest, RefreshShowsChangesOnDiskAndKeepsSelectionFocusAndScro
   v->Items()->Item(indexOf("many1100.dat"))->SetSelected(true);
   v->Items()->Item(indexOf("many1120.dat"))->SetSelected(true);
   v->Items()->Item(indexOf("many1130.dat"))->SetFocused(true);
-  // On disk: a file made before them, one renamed, one deleted.
+  TkvShellFolder* kept = v->Folders(indexOf("many1100.dat"));
+  EXPECT_EQ(v->Items()->Item(indexOf("file9.txt"))->SubItems()->Strings(0), "300 bytes");
+  // On disk: a file made before them, one renamed, one deleted, one grown.
   Tree.Write(Dir / "aaa.dat", "new");
+  Tree.Write(Dir / "file9.txt", std::string(400, 'a'));
   ASSERT_EQ(rename((Dir / "b.log").c_str(), (Dir / "c.log").c_str()), 0);
   Tree.Moved((Dir / "b.log").string(), (Dir / "c.log").string());
   fs::remove(Dir / "README");
@@ -349,6 +352,10 @@ TEST_F(ShellListViewTest, RefreshShowsChangesOnDiskAndKeepsSelectionFocusAndScro
   EXPECT_GE(indexOf("c.log"), 0);
   EXPECT_EQ(indexOf("b.log"), -1);
   EXPECT_EQ(indexOf("README"), -1);
+  EXPECT_EQ(v->Folders(indexOf("many1100.dat")), kept) << "an item still there keeps its object";
+  EXPECT_EQ(kept->Parent(), v->RootFolder());
+  EXPECT_EQ(kept->PathName(), (Dir / "many1100.dat").string());
+  EXPECT_EQ(v->Items()->Item(indexOf("file9.txt"))->SubItems()->Strings(0), "400 bytes") << "details read again";
   EXPECT_EQ(v->SelCount(), 2);
   EXPECT_TRUE(v->Items()->Item(indexOf("many1100.dat"))->Selected());
   EXPECT_TRUE(v->Items()->Item(indexOf("many1120.dat"))->Selected());
