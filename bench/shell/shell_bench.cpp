@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "tempdesktop.h"
 #include "platform/shell/mimedb.h"
 #include "platform/shell/shellapi.h"
 
@@ -33,40 +34,18 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int kFiles = 100000;
-const char* const kExtensions[] = {".txt", ".png", ".c", ".html", ".pdf", ".mp3", ".jpg", ".tar.gz", ".odt", ""};
+const auto& kExtensions = kvbench::kFileExtensions;
 
 // The temporary desktop: HOME and the XDG folders inside it, the big folder, and a small pair of
 // folders of the same types for the icons.
 struct TBenchTree {
-  fs::path Root, Big, IconsA, IconsB;
+  kvbench::TTempDesktop Desktop{"kv-shell-bench"};
+  fs::path Root = Desktop.Root, Big = Root / "big", IconsA = Root / "icons-a", IconsB = Root / "icons-b";
   TBenchTree() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kv-shell-bench-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) abort();
-    Root = buf.data();
-    setenv("HOME", Root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Root / ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Root / ".config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (Root / ".cache").c_str(), 1);
-    Big = Root / "big";
-    IconsA = Root / "icons-a";
-    IconsB = Root / "icons-b";
-    for (const fs::path& d : {Big, IconsA, IconsB}) fs::create_directories(d);
-    const int dir = open(Big.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < kFiles; ++i) {
-      const std::string name = "file" + std::to_string(i) + kExtensions[i % 10];
-      const int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-      if (fd >= 0) close(fd);
-    }
-    close(dir);
+    kvbench::TTempDesktop::MakeFiles(Big, kFiles);
+    for (const fs::path& d : {IconsA, IconsB}) fs::create_directories(d);
     for (int i = 0; i < 100; ++i)
       for (const fs::path& d : {IconsA, IconsB}) std::ofstream(d / ("doc" + std::to_string(i) + kExtensions[i % 10]));
-  }
-  ~TBenchTree() {
-    std::error_code ec;
-    fs::remove_all(Root, ec);
   }
 };
 TBenchTree& Tree() {

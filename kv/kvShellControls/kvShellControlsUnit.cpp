@@ -7,17 +7,20 @@ namespace kalvora {
 
 namespace {
 // The unit's start-up: the desktop object (and with it the desktop's interface) and the lock
-// exist from here on. The shell views' style hooks are registered here as the views come.
+// exist from here on. The shell views' style hooks are registered here.
 void StartShellControls() {
   ShellLock();
   DesktopShellFolder();
+  RegisterShellListViewStyleHooks();
 }
 }  // namespace
 
 const TUnit& kvShellControlsUnit() {
   static const TUnit unit("kvShellControls", {&kvControlsUnit()}, UnitClasses<
     // kvShellFolders.h
-    TkvShellFolder>(),
+    TkvShellFolder,
+    // kvShellListView.h
+    TkvCustomShellListView, TkvShellListView>(),
     &StartShellControls);
   return unit;
 }

@@ -11,6 +11,7 @@
 #include "kv/kvControls/kvControls.h"
 #include "kv/kvExtControls/kvExtControls.h"
 #include "kv/kvImageCollection/kvImageCollection.h"
+#include "kv/kvShellControls/kvShellControls.h"
 #include "kv/kvUtils/kvUtils.h"
 #include "platform/framework.h"
 #include "platform/graphics/surface.h"
