@@ -17,7 +17,9 @@ void StartShellControls() {
 const TUnit& kvShellControlsUnit() {
   static const TUnit unit("kvShellControls", {&kvControlsUnit()}, UnitClasses<
     // kvShellFolders.h
-    TkvShellFolder>(),
+    TkvShellFolder,
+    // kvShellChangeNotifier.h
+    TkvCustomShellChangeNotifier, TkvShellChangeNotifier>(),
     &StartShellControls);
   return unit;
 }
