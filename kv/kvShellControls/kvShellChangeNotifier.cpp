@@ -237,6 +237,10 @@ void TkvCustomShellChangeNotifier::SetOnChange(const TkvChangeMethod& Value) {
 
 String TkvCustomShellChangeNotifier::WatchError() const { return FThread ? FThread->WatchError() : String(); }
 
+String TkvCustomShellChangeNotifier::WatchedDirectory() const {
+  return FThread ? FThread->WatchedDirectory() : String();
+}
+
 void TkvCustomShellChangeNotifier::UpdateThreadOptions() {
   if (FThread) FThread->SetDirectoryOptions(FRoot, FWatchSubTree, NotifyFilterFlags(FFilters));
 }

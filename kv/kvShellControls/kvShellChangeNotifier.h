@@ -100,6 +100,9 @@ public:
   // Why Root is not (wholly) watched now (missing folder, no access, a system limit reached,
   // the folder gone); "" while it is or before a watcher runs.
   String WatchError() const;
+  // The folder the watcher watches now: Root once the watcher has taken it ("" before, or
+  // when Root cannot be watched).
+  String WatchedDirectory() const;
   // True while a watcher thread runs for this notifier.
   bool Active() const { return FThread != nullptr; }
 
