@@ -10,6 +10,7 @@
 #include "kv/kvAdvancedControls/kvAdvancedControls.h"
 #include "kv/kvControls/kvControls.h"
 #include "kv/kvImageCollection/kvImageCollection.h"
+#include "kv/kvShellControls/kvShellControls.h"
 #include "kv/kvUtils/kvUtils.h"
 #include "platform/framework.h"
 #include "platform/graphics/surface.h"
