@@ -235,6 +235,8 @@ TEST_F(ChangeNotifierTest, ABurstOf10000FilesGivesFewEventsAndTheLastRefreshShow
   ASSERT_TRUE(Await([&] { return maker.Done() && shown == 10000; }, std::chrono::seconds(120)))
       << "made " << maker.Made() << ", the last refresh showed " << shown;
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  RecordProperty("refreshes", view.Refreshes);
+  RecordProperty("elapsed_ms", static_cast<int>(elapsed));
   // One call per coalescing period at most, plus the first and the last.
   EXPECT_LE(view.Refreshes, 2 + elapsed / kChangeCoalesceMs) << elapsed << " ms";
   EXPECT_LT(view.Refreshes, 500);
