@@ -168,6 +168,7 @@ void TkvShellChangeThread::Execute() {
           {
             TLock g(ShellLock());
             FWatchError = "Cannot watch \"" + FDirectory + "\": waiting for changes failed";
+            FWatchedDirectory.clear();
           }
           // Nothing but the wake-up to wait on, and even that failed: try again in a while
           // rather than spinning.
@@ -183,9 +184,10 @@ void TkvShellChangeThread::Execute() {
     } catch (const std::exception& e) {
       // The thread never ends on its own (the notifier still points at it): it drops the watch
       // and waits for new options or the end.
+      FWatch.reset();
       TLock g(ShellLock());
       FWatchError = e.what();
-      FWatch.reset();
+      FWatchedDirectory.clear();
     }
   }
 }

@@ -114,6 +114,15 @@ TEST_F(ChangeNotifierTest, DefaultsFlagsAndNoThreadWithoutAHandler) {
                                            {{nfWriteChange}, 16},
                                            {{}, 0}})
     EXPECT_EQ(NotifyFilterFlags(c.Filters), c.Flags);
+  // A watcher on a quiet folder ends when its notifier goes.
+  {
+    TkvShellChangeNotifier quiet(nullptr);
+    quiet.SetRoot(Dir.string());
+    quiet.SetOnChange([] {});
+    EXPECT_TRUE(quiet.Active());
+    EXPECT_EQ(TkvShellChangeThread::LiveCount(), 1);
+  }
+  EXPECT_TRUE(Await([] { return TkvShellChangeThread::LiveCount() == 0; }));
   // Published with their defaults.
   const TClassInfo& cls = TkvShellChangeNotifier::StaticClass();
   for (const char* name : {"NotifyFilters", "Root", "WatchSubTree", "OnChange"})
@@ -241,6 +250,22 @@ TEST_F(ChangeNotifierTest, ABurstOf10000FilesGivesFewEventsAndTheLastRefreshShow
   EXPECT_LE(view.Refreshes, 2 + elapsed / kChangeCoalesceMs) << elapsed << " ms";
   EXPECT_LT(view.Refreshes, 500);
   // Nothing more is on its way.
+  EXPECT_EQ(PendingSynchronizeCount(), 0);
+}
+
+TEST_F(ChangeNotifierTest, ChangesWhileTheHandlerRunsComeAsOneMoreCall) {
+  TWatchingView view;
+  std::vector<int> shown;
+  view.OnRefresh = [&] {
+    // A slow handler: three more changes happen while it runs, then it lists the folder.
+    if (view.Refreshes == 1)
+      for (const char* name : {"b.txt", "c.txt", "d.txt"}) Touch(Dir / name);
+    shown.push_back(static_cast<int>(std::distance(fs::directory_iterator(Dir), fs::directory_iterator())));
+  };
+  view.Watch(Dir);
+  Touch(Dir / "a.txt");
+  EXPECT_TRUE(Await([&] { return view.Refreshes == 2; }));
+  EXPECT_EQ(shown, (std::vector<int>{4, 4}));
   EXPECT_EQ(PendingSynchronizeCount(), 0);
 }
 
