@@ -7,7 +7,6 @@
 // counters give the median and the 99th percentile in microseconds.
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "benchdesktop.h"
 #include "kv/kvShellControls/kvShellChangeNotifier.h"
 #include "platform/controls/application.h"
 #include "platform/windows/headless.h"
@@ -37,16 +37,7 @@ constexpr int kSamples = 100;
 struct TLatencyTree {
   fs::path Root;
   TLatencyTree() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kv-notifier-bench-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) abort();
-    Root = buf.data();
-    setenv("HOME", Root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Root / ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Root / ".config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (Root / ".cache").c_str(), 1);
+    Root = kvbench::MakeBenchDesktop("kv-notifier-bench");
     // The hand-overs arrive at the application's hidden window: no desktop needed.
     static const bool headless = (SelectWindowBackend("headless"), true);
     (void)headless;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "benchdesktop.h"
 #include "platform/shell/mimedb.h"
 #include "platform/shell/shellapi.h"
 
@@ -40,16 +41,7 @@ const char* const kExtensions[] = {".txt", ".png", ".c", ".html", ".pdf", ".mp3"
 struct TBenchTree {
   fs::path Root, Big, IconsA, IconsB;
   TBenchTree() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kv-shell-bench-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) abort();
-    Root = buf.data();
-    setenv("HOME", Root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Root / ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Root / ".config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (Root / ".cache").c_str(), 1);
+    Root = kvbench::MakeBenchDesktop("kv-shell-bench");
     Big = Root / "big";
     IconsA = Root / "icons-a";
     IconsB = Root / "icons-b";
