@@ -181,12 +181,19 @@ void TkvShellChangeThread::Execute() {
         HandOver();
         nextCall = Clock::now() + std::chrono::milliseconds(kChangeCoalesceMs);
       }
-    } catch (const std::exception& e) {
+    } catch (...) {
       // The thread never ends on its own (the notifier still points at it): it drops the watch
       // and waits for new options or the end.
+      String reason = "an unknown error";
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        reason = e.what();
+      } catch (...) {
+      }
       FWatch.reset();
       TLock g(ShellLock());
-      FWatchError = e.what();
+      FWatchError = reason;
       FWatchedDirectory.clear();
     }
   }
