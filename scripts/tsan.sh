@@ -18,4 +18,7 @@ cmake --build "$build" --parallel "${KV_JOBS:-$(nproc)}" --target shell_tests kv
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 "$build/tests/shell/shell_tests" --gtest_filter='ChangeNotify*'
 "$build/tests/kvShellControls/kvShellControls_tests" --gtest_filter='ChangeNotifier*'
-"$build/tests/controls/controls_tests" --gtest_filter='*Thread*:*Synchronize*:*HandOver*'
+# Left out: a hand-over's exception reaching its thread. The exception object is shared through
+# std::exception_ptr, whose reference count lives in the uninstrumented libstdc++, so the
+# sanitizer does not see that the last owner frees it and reports a race that is not there.
+"$build/tests/controls/controls_tests" --gtest_filter='*Thread*:*Synchronize*:*HandOver*:-*ExceptionsOfHandOversReachTheirThread*'
