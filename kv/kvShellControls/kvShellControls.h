@@ -1,10 +1,11 @@
 #pragma once
-// Unit kvShellControls: the shell folder model the shell views stand on. The umbrella header of
-// the unit: it includes every public header of the unit and starts the unit
-// (platform/core/unit.h), so a program that includes it and links kvShellControls has the
-// desktop object and the unit's lock ready. A new header is added here, and its classes to
+// Unit kvShellControls: the shell folder model the shell views stand on and the change
+// notifier. The umbrella header of the unit: it includes every public header of the unit and
+// starts the unit (platform/core/unit.h), so a program that includes it and links
+// kvShellControls has the desktop object and the unit's lock ready. A new header is added here, and its classes to
 // kvShellControlsUnit.cpp.
 #include "kv/kvControls/kvControls.h"
+#include "kv/kvShellControls/kvShellChangeNotifier.h"
 #include "kv/kvShellControls/kvShellFolders.h"
 #include "kv/kvShellControls/kvShellListView.h"
 #include "platform/core/unit.h"

@@ -20,7 +20,9 @@ const TUnit& kvShellControlsUnit() {
     // kvShellFolders.h
     TkvShellFolder,
     // kvShellListView.h
-    TkvCustomShellListView, TkvShellListView>(),
+    TkvCustomShellListView, TkvShellListView,
+    // kvShellChangeNotifier.h
+    TkvCustomShellChangeNotifier, TkvShellChangeNotifier>(),
     &StartShellControls);
   return unit;
 }
