@@ -160,6 +160,15 @@ void DrawItemDetailLine(TCanvas* Canvas, TRect& R, const String& Detail, int Ind
 void DrawItemCaption(TCanvas* Canvas, TRect R, const String& Caption, int ImageIndex, TCustomImageList* Images,
                      bool Enabled, const TkvItemGlow& Glow, bool RightToLeft);
 
+// The selection mark of an item in Rect: a colour fill with ColorFill, the style's selection
+// otherwise; returns the colour of the item's text on it.
+TColor DrawItemSelectionMark(TCanvas* Canvas, const TRect& Rect, bool ColorFill, bool Focused);
+
+// The image and caption of a cell in R, laid out by Margin (-1 centres them), Spacing and Layout
+// (a TButtonLayout); with Glow, a glowing caption and image.
+void DrawItemCell(TCanvas* Canvas, const TRect& R, int Margin, int Spacing, int Layout, const String& Caption,
+                  int ImageIndex, TCustomImageList* Images, bool Enabled, const TkvItemGlow& Glow, bool RightToLeft);
+
 // Rows one under the other, each of its own height (headers and items differ): their tops
 // without scrolling, made again only when they went stale.
 class TkvRowLayout {
