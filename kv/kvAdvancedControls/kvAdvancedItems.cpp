@@ -20,6 +20,25 @@ KV_IMPLEMENT_CLASS(TkvAdvancedItem) {
 
 String TkvAdvancedItem::DisplayName() const { return FCaption.empty() ? inherited::DisplayName() : FCaption; }
 
+TkvAdvancedItemsControl* TkvAdvancedItem::ItemsControl() const {
+  return Collection() ? dynamic_cast<TkvAdvancedItemsControl*>(Collection()->GetOwner()) : nullptr;
+}
+
+TRect TkvAdvancedItem::ItemRect() const {
+  TkvAdvancedItemsControl* c = ItemsControl();
+  return c ? c->ItemRect(Index()) : TRect();
+}
+
+bool TkvAdvancedItem::IsVisible() const {
+  TkvAdvancedItemsControl* c = ItemsControl();
+  return c && c->ItemVisible(Index());
+}
+
+bool TkvAdvancedItem::Active() const {
+  TkvAdvancedItemsControl* c = ItemsControl();
+  return c && c->ItemIndex() >= 0 && c->ItemIndex() == Index();
+}
+
 void TkvAdvancedItem::AssignItem(const TkvAdvancedItem* Source) {
   FEnabled = Source->FEnabled;
   FCaption = Source->FCaption;

@@ -46,6 +46,8 @@ private:
   bool FRunning = false;
 };
 
+class TkvAdvancedItemsControl;
+
 // What every item of the item controls has: a caption, an image, enabling, a click event and
 // data for the application. Setters store a changed value and report the item changed (its
 // control repaints).
@@ -61,6 +63,13 @@ public:
   void SetCaption(const String& Value) { Store(FCaption, Value); }
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value) { Store(FImageIndex, Value); }
+
+  // The control whose items these are (null for items of no control).
+  TkvAdvancedItemsControl* ItemsControl() const;
+  // The item's rectangle moved by the scroll offset; whether it shows; whether it is selected.
+  TRect ItemRect() const;
+  bool IsVisible() const;
+  bool Active() const;
 
   // Fired when the item is chosen; Sender is its control.
   TNotifyEvent OnClick;
@@ -246,6 +255,11 @@ public:
   virtual TRect ItemRect(int Index) = 0;
   // The items that overlap the view (first, one past the last), from the current layout.
   virtual std::pair<int, int> VisibleRange() = 0;
+  // The item overlaps the view.
+  virtual bool ItemVisible(int Index) {
+    const auto [first, last] = VisibleRange();
+    return Index >= first && Index < last;
+  }
   // The item whose rectangle holds the point (headers too, not a disabled item), -1 for none;
   // a point outside the items rectangle names none.
   int ItemAtPos(int X, int Y);

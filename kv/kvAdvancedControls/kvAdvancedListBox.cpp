@@ -230,21 +230,6 @@ void TkvAdvancedListItem::SetHeader(bool Value) {
   Changed(true);  // the layout changes with the kind
 }
 
-TRect TkvAdvancedListItem::ItemRect() const {
-  TkvAdvancedListBox* list = ListBox();
-  return list ? list->ItemRect(Index()) : TRect();
-}
-
-bool TkvAdvancedListItem::IsVisible() const {
-  TkvAdvancedListBox* list = ListBox();
-  return list && list->ItemVisible(Index());
-}
-
-bool TkvAdvancedListItem::Active() const {
-  TkvAdvancedListBox* list = ListBox();
-  return list && list->ItemIndex() >= 0 && list->ItemIndex() == Index();
-}
-
 bool TkvAdvancedListItem::AlternateColor() const {
   TkvAdvancedListBox* list = ListBox();
   return list && list->AlternateColor(Index());

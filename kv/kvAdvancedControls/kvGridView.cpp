@@ -294,11 +294,6 @@ std::pair<int, int> TkvCellItemsControl::VisibleRange() {
   return FLayout.Range(from, to);
 }
 
-bool TkvCellItemsControl::ItemVisible(int Index) {
-  const auto [first, last] = VisibleRange();
-  return Index >= first && Index < last;
-}
-
 void TkvCellItemsControl::GetScrollInfo(int& AMin, int& AMax, int& APage, int& APosition) {
   CalcItemRects();
   const bool horz = ScrollsHorizontally();
@@ -517,21 +512,6 @@ void TkvGridViewItem::SetHeader(bool Value) {
 TkvGridView* TkvGridViewItem::GridView() const {
   auto* items = dynamic_cast<TkvGridViewItems*>(Collection());
   return items ? items->GridView() : nullptr;
-}
-
-TRect TkvGridViewItem::ItemRect() const {
-  TkvGridView* g = GridView();
-  return g ? g->ItemRect(Index()) : TRect();
-}
-
-bool TkvGridViewItem::IsVisible() const {
-  TkvGridView* g = GridView();
-  return g && g->ItemVisible(Index());
-}
-
-bool TkvGridViewItem::Active() const {
-  TkvGridView* g = GridView();
-  return g && g->ItemIndex() >= 0 && g->ItemIndex() == Index();
 }
 
 TkvGridViewItems::TkvGridViewItems(TkvGridView* AGridView) : TkvControlItems<TkvGridViewItem, TkvGridView>(AGridView) {}

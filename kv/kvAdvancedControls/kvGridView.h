@@ -88,7 +88,6 @@ public:
   // ---- the items control ----
   TRect ItemRect(int Index) override;
   std::pair<int, int> VisibleRange() override;
-  bool ItemVisible(int Index);
   int MoveTarget(TkvItemMove Move) override;
   bool KeyMove(WORD Key, TkvItemMove& Move) const override;
   TkvItemMove AutoScrollMove(int Mode) const override;
@@ -164,10 +163,6 @@ public:
   void SetHeader(bool Value);
 
   TkvGridView* GridView() const;
-  // The cell's rectangle moved by the scroll offset; whether it shows; whether it is selected.
-  TRect ItemRect() const;
-  bool IsVisible() const;
-  bool Active() const;
 
 private:
   bool FHeader = false;

@@ -37,21 +37,6 @@ TkvHorzListBox* TkvHorzItem::ListBox() const {
   return items ? items->ListBox() : nullptr;
 }
 
-TRect TkvHorzItem::ItemRect() const {
-  TkvHorzListBox* list = ListBox();
-  return list ? list->ItemRect(Index()) : TRect();
-}
-
-bool TkvHorzItem::IsVisible() const {
-  TkvHorzListBox* list = ListBox();
-  return list && list->ItemVisible(Index());
-}
-
-bool TkvHorzItem::Active() const {
-  TkvHorzListBox* list = ListBox();
-  return list && list->ItemIndex() >= 0 && list->ItemIndex() == Index();
-}
-
 TkvHorzItems::TkvHorzItems(TkvHorzListBox* AListBox) : TkvControlItems<TkvHorzItem, TkvHorzListBox>(AListBox) {}
 
 TkvHorzListBox::TkvHorzListBox(TComponent* AOwner)

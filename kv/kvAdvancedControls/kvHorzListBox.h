@@ -20,10 +20,6 @@ public:
   void Assign(const TPersistent* Source) override;
 
   TkvHorzListBox* ListBox() const;
-  // The cell's rectangle moved by the scroll offset; whether it shows; whether it is selected.
-  TRect ItemRect() const;
-  bool IsVisible() const;
-  bool Active() const;
 };
 
 class TkvHorzItems : public TkvControlItems<TkvHorzItem, TkvHorzListBox> {
