@@ -2,9 +2,12 @@
 // The cell controls of the "GridView, GridViewCombo, Gallery" page (the grid and the grid view
 // combo) and of the "ListBox, HorzListBox, ComboBox" page (the horizontal list), as the tests and
 // sheets use them, on the main window's pictures.
+#include <functional>
+
 #include "advancedPage.h"
 #include "kv/kvAdvancedControls/kvGridView.h"
 #include "kv/kvAdvancedControls/kvHorzListBox.h"
+#include "platform/themes/looks.h"
 
 namespace kalvora::kvtest {
 
@@ -76,6 +79,28 @@ inline void MakePageHorzList(TkvHorzListBox* List, const TPagePictures& Pictures
     item->SetCaption(i == 1 ? String("TkvHorzListBox") : "Item" + IntToStr(i));
     item->SetImageIndex(i - 1);
   }
+}
+
+// The six looks in turn: Show runs once the look is applied, the form's top-left W x H is taken
+// from the screen into a sheet of three by two, and Done runs after each; the sheet goes to
+// build/sheets/Name.png.
+inline void SaveSixLooksSheet(TForm* Form, int W, int H, const String& Name, const std::function<void()>& Show,
+                              const std::function<void()>& Done = {}) {
+  TBitmap sheet(3 * W, 2 * H);
+  for (size_t l = 0; l < Looks().size(); ++l) {
+    ApplyLook(Looks()[l]);
+    Application->ProcessMessages();
+    Show();
+    Application->ProcessMessages();
+    TSurface screen;
+    ASSERT_TRUE(Headless::CaptureScreen(&screen));
+    const TPoint origin = Form->ClientToScreen(TPoint(0, 0));
+    const int col = static_cast<int>(l % 3), row = static_cast<int>(l / 3);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) sheet.ScanLine(row * H + y)[col * W + x] = screen.Row(origin.Y + y)[origin.X + x] | 0xFF000000u;
+    if (Done) Done();
+  }
+  sheet.SaveToFile(String(KV_SHEETS_DIR) + "/" + Name + ".png");
 }
 
 }  // namespace kalvora::kvtest

@@ -5,7 +5,6 @@
 // opening, accepting and cancelling, descriptions, and the page's grid and combo in the six looks.
 #include "gridPage.h"
 #include "platform/streaming/formreader.h"
-#include "platform/themes/looks.h"
 #include "platform/windows/input.h"
 #include "platform/windows/window.h"
 
@@ -438,6 +437,35 @@ TEST_F(GridViewComboTest, KeysMoveByCellAndByRowAndCommit) {
   EXPECT_EQ(combo->ItemIndex(), kItem4);
 }
 
+// A drag from the combo into the pop-up feeds it; past the pop-up's bottom the selection runs on
+// a row every 50 ms without events; the release over a cell accepts it.
+TEST_F(GridViewComboTest, DragIntoThePopUpAutoScrollsByRowAndAcceptsOnRelease) {
+  Record();
+  Headless::SetAutoAdvance(false);
+  const TPoint c = ComboPoint();
+  Headless::MouseMove(c.X, c.Y);
+  Headless::MouseDown(VK_LBUTTON, c.X, c.Y);
+  ASSERT_TRUE(combo->IsPopupVisible());
+  ASSERT_NE(Grid()->VertScrollBar(), nullptr);
+  const TPoint cell = CellPoint(kItem2);
+  Headless::MouseMove(cell.X, cell.Y);
+  EXPECT_EQ(Grid()->ItemIndex(), kItem2);
+  const TPoint below = Grid()->ClientToScreen(TPoint(60, Grid()->Height() + 15));
+  Headless::MouseMove(below.X, below.Y);
+  Headless::AdvanceTime(50);
+  EXPECT_EQ(Grid()->ItemIndex(), kItem4) << "a row down, into the next group";
+  Headless::AdvanceTime(50);
+  EXPECT_EQ(Grid()->ItemIndex(), kItem7);
+  EXPECT_EQ(log, Log{"OnDropDown"});
+  const TPoint back = CellPoint(kItem6);
+  Headless::MouseMove(back.X, back.Y);
+  Headless::MouseUp(VK_LBUTTON, back.X, back.Y);
+  EXPECT_FALSE(combo->IsPopupVisible());
+  EXPECT_EQ(combo->ItemIndex(), kItem6);
+  EXPECT_EQ(log, (Log{"OnDropDown", "OnClick", "OnChange", "OnCloseUp"}));
+  Headless::SetAutoAdvance(true);
+}
+
 TEST_F(GridViewComboTest, AZeroWidthOpensAsWideAsTheCombo) {
   combo->SetGridViewWidth(0);
   Open();
@@ -495,21 +523,12 @@ TEST_F(GridViewComboTest, ThePagesGridAndComboInTheSixLooks) {
   MakePageGridCombo(closed, *pictures);
   closed->SetBounds(6, 250, 161, 41);
   combo->SetBounds(256, 8, 161, 41);
-  TBitmap sheet(3 * W, 2 * H);
-  for (size_t l = 0; l < Looks().size(); ++l) {
-    ApplyLook(Looks()[l]);
-    Application->ProcessMessages();
-    combo->SetFocus();
-    Open();
-    Headless::MouseMove(CellPoint(kItem5).X, CellPoint(kItem5).Y);
-    Application->ProcessMessages();
-    TSurface screen;
-    ASSERT_TRUE(Headless::CaptureScreen(&screen));
-    const TPoint origin = form->ClientToScreen(TPoint(0, 0));
-    const int col = static_cast<int>(l % 3), row = static_cast<int>(l / 3);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) sheet.ScanLine(row * H + y)[col * W + x] = screen.Row(origin.Y + y)[origin.X + x] | 0xFF000000u;
-    Headless::KeyPress(VK_ESCAPE);
-  }
-  sheet.SaveToFile(String(KV_SHEETS_DIR) + "/gridview.png");
+  SaveSixLooksSheet(
+      form, W, H, "gridview",
+      [&] {
+        combo->SetFocus();
+        Open();
+        Headless::MouseMove(CellPoint(kItem5).X, CellPoint(kItem5).Y);
+      },
+      [] { Headless::KeyPress(VK_ESCAPE); });
 }

@@ -4,7 +4,6 @@
 // a height change that keeps the offset, descriptions, and the page's list in the six looks.
 #include "gridPage.h"
 #include "platform/streaming/formreader.h"
-#include "platform/themes/looks.h"
 #include "platform/windows/input.h"
 #include "platform/windows/window.h"
 
@@ -167,6 +166,47 @@ TEST_F(HorzListBoxTest, AClickOnAPartlyVisibleCellSelectsItAndScrollsItIntoView)
   EXPECT_EQ(log, Log{});
 }
 
+// A drag past the right edge selects the next cell every 50 ms, past the left edge the previous
+// one (right to left, the other way round); a drag above or below does not scroll; the wheel
+// moves the bar by a cell.
+TEST_F(HorzListBoxTest, DraggingPastTheEdgesAndTheWheel) {
+  Headless::SetAutoAdvance(false);
+  const TPoint p = At(list, 40, 40);
+  Headless::MouseMove(p.X, p.Y);
+  Headless::MouseDown(VK_LBUTTON, p.X, p.Y);
+  ASSERT_EQ(list->ItemIndex(), 0);
+  const TPoint right = At(list, list->Width() + 20, 40);
+  Headless::MouseMove(right.X, right.Y);
+  Headless::AdvanceTime(100);
+  EXPECT_EQ(list->ItemIndex(), 2);
+  const TPoint under = At(list, 100, list->Height() + 20);
+  Headless::MouseMove(under.X, under.Y);
+  Headless::AdvanceTime(100);
+  EXPECT_EQ(list->ItemIndex(), 2) << "below the cells nothing runs";
+  const TPoint left = At(list, -20, 40);
+  Headless::MouseMove(left.X, left.Y);
+  Headless::AdvanceTime(50);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  Headless::MouseUp(VK_LBUTTON, left.X, left.Y);
+  list->SetBiDiMode(bdRightToLeft);
+  Headless::MouseMove(p.X, p.Y);
+  const int start = list->ItemAtPos(40, 40);
+  Headless::MouseDown(VK_LBUTTON, p.X, p.Y);
+  Headless::MouseMove(left.X, left.Y);
+  Headless::AdvanceTime(50);
+  EXPECT_EQ(list->ItemIndex(), start + 1) << "right to left, the left edge is the end";
+  Headless::MouseUp(VK_LBUTTON, left.X, left.Y);
+  Headless::SetAutoAdvance(true);
+  list->SetBiDiMode(bdLeftToRight);
+  list->Scroll(0);
+  const TPoint mid = At(list, 100, 40);
+  Headless::MouseMove(mid.X, mid.Y);
+  Headless::Wheel(-120);
+  EXPECT_EQ(list->ScrollOffset(), 80);
+  Headless::Wheel(120);
+  EXPECT_EQ(list->ScrollOffset(), 0);
+}
+
 TEST_F(HorzListBoxTest, CellWidthsBelowOneAreRefused) {
   for (int v : {0, -1, -80}) list->SetItemWidth(v);
   EXPECT_EQ(list->ItemWidth(), 80);
@@ -225,17 +265,5 @@ TEST_F(HorzListBoxTest, ThePagesListInTheSixLooks) {
   }
   lists[1]->SetBackgroundStyle(kvbgsFormBackground);
   lists[2]->SetWallpapers(nullptr);
-  TBitmap sheet(3 * W, 2 * H);
-  for (size_t l = 0; l < Looks().size(); ++l) {
-    ApplyLook(Looks()[l]);
-    lists[2]->SetFocus();
-    Application->ProcessMessages();
-    TSurface screen;
-    ASSERT_TRUE(Headless::CaptureScreen(&screen));
-    const TPoint origin = form->ClientToScreen(TPoint(0, 0));
-    const int col = static_cast<int>(l % 3), row = static_cast<int>(l / 3);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) sheet.ScanLine(row * H + y)[col * W + x] = screen.Row(origin.Y + y)[origin.X + x] | 0xFF000000u;
-  }
-  sheet.SaveToFile(String(KV_SHEETS_DIR) + "/horzlistbox.png");
+  SaveSixLooksSheet(form, W, H, "horzlistbox", [&] { lists[2]->SetFocus(); });
 }
