@@ -3,6 +3,8 @@
 // and a hit-test of the cells that show cost the same whatever the number of cells; and the
 // grid's layout after a change of its width (the column count changes) with the scroll range
 // asked again, which is a pass over the headers only.
+#include <type_traits>
+
 #include "bench.h"
 #include "kv/kvAdvancedControls/kvGridView.h"
 #include "kv/kvAdvancedControls/kvHorzListBox.h"

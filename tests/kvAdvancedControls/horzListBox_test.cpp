@@ -235,6 +235,8 @@ TEST_F(HorzListBoxTest, DescriptionsReadAndWriteBackIdentically) {
   auto* read = static_cast<TkvHorzListBox*>(copy->FindComponent("List"));
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->ItemIndex(), 5);
+  EXPECT_TRUE(read->ItemVisible(5)) << "a stored selection is scrolled into view";
+  EXPECT_GT(read->ScrollOffset(), 0);
   EXPECT_EQ(read->Items()->Count(), 7);
   EXPECT_EQ(WriteComponentToText(copy), written);
   Free(copy);
