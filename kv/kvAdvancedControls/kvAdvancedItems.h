@@ -28,6 +28,26 @@ namespace kalvora {
 // rectangle.
 using TkvDrawAdvancedListItemEvent = TEvent<TCanvas*, int, const TRect&>;
 
+// Stores a changed value in Field and repaints Control; false when the value was there already.
+template <class T>
+bool StoreAndRepaint(TkvCustomControl* Control, T& Field, const T& Value) {
+  if (Field == Value) return false;
+  Field = Value;
+  Control->RePaintControl();
+  return true;
+}
+
+// Points Field at another component (or none), moving Owner's free notification from the old one
+// to the new one; false when it pointed there already.
+template <class T>
+bool StoreReference(TComponent* Owner, T*& Field, T* Value) {
+  if (Field == Value) return false;
+  if (Field) Field->RemoveFreeNotification(Owner);
+  Field = Value;
+  if (Value) Value->FreeNotification(Owner);
+  return true;
+}
+
 // The auto-scroll timer of the item controls (a window timer of the control).
 constexpr UINT_PTR kvAutoScrollTimerId = 2;
 constexpr UINT kvAutoScrollIntervalMs = 50;

@@ -166,11 +166,7 @@ void TkvCellItemsControl::ItemsChanged(bool Layout, bool Repaint) {
 }
 
 void TkvCellItemsControl::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (Value) Value->FreeNotification(this);
-  RePaintControl();
+  if (StoreReference(this, FImages, Value)) RePaintControl();
 }
 
 void TkvCellItemsControl::Notification(TComponent* AComponent, TOperation Operation) {
@@ -195,23 +191,11 @@ void TkvCellItemsControl::SetCellHeight(int Value) {
   UpdateScrollInfo();
 }
 
-void TkvCellItemsControl::SetItemLayout(TButtonLayout Value) {
-  if (FItemLayout == Value) return;
-  FItemLayout = Value;
-  RePaintControl();
-}
+void TkvCellItemsControl::SetItemLayout(TButtonLayout Value) { StoreAndRepaint(this, FItemLayout, Value); }
 
-void TkvCellItemsControl::SetItemMargin(int Value) {
-  if (FItemMargin == Value) return;
-  FItemMargin = Value;
-  RePaintControl();
-}
+void TkvCellItemsControl::SetItemMargin(int Value) { StoreAndRepaint(this, FItemMargin, Value); }
 
-void TkvCellItemsControl::SetItemSpacing(int Value) {
-  if (FItemSpacing == Value) return;
-  FItemSpacing = Value;
-  RePaintControl();
-}
+void TkvCellItemsControl::SetItemSpacing(int Value) { StoreAndRepaint(this, FItemSpacing, Value); }
 
 // ---- layout --------------------------------------------------------------------------------------
 
@@ -546,17 +530,9 @@ void TkvGridView::SetHeaderHeight(int Value) {
   UpdateScrollInfo();
 }
 
-void TkvGridView::SetHeaderStyle(TkvAdvancedHeaderStyle Value) {
-  if (FHeaderStyle == Value) return;
-  FHeaderStyle = Value;
-  RePaintControl();
-}
+void TkvGridView::SetHeaderStyle(TkvAdvancedHeaderStyle Value) { StoreAndRepaint(this, FHeaderStyle, Value); }
 
-void TkvGridView::SetHeaderUseStyleColor(bool Value) {
-  if (FHeaderUseStyleColor == Value) return;
-  FHeaderUseStyleColor = Value;
-  RePaintControl();
-}
+void TkvGridView::SetHeaderUseStyleColor(bool Value) { StoreAndRepaint(this, FHeaderUseStyleColor, Value); }
 
 void TkvGridView::DrawHeader(int Index, TCanvas* ACanvas, const TRect& Rect) {
   DrawAdvancedHeader(ACanvas, Rect, FItems->Items(Index)->Caption(), FHeaderStyle, FHeaderFont.get(),
@@ -592,23 +568,12 @@ void TkvGridViewCustomComboBox::SetGridViewHeight(int Value) {
 }
 
 void TkvGridViewCustomComboBox::SetGridViewWallpapers(TkvImageCollection* Value) {
-  if (FGridViewWallpapers == Value) return;
-  if (FGridViewWallpapers) FGridViewWallpapers->RemoveFreeNotification(this);
-  FGridViewWallpapers = Value;
-  if (Value) Value->FreeNotification(this);
+  StoreReference(this, FGridViewWallpapers, Value);
 }
 
-void TkvGridViewCustomComboBox::SetShowItemImage(bool Value) {
-  if (FShowItemImage == Value) return;
-  FShowItemImage = Value;
-  RePaintControl();
-}
+void TkvGridViewCustomComboBox::SetShowItemImage(bool Value) { StoreAndRepaint(this, FShowItemImage, Value); }
 
-void TkvGridViewCustomComboBox::SetShowItemText(bool Value) {
-  if (FShowItemText == Value) return;
-  FShowItemText = Value;
-  RePaintControl();
-}
+void TkvGridViewCustomComboBox::SetShowItemText(bool Value) { StoreAndRepaint(this, FShowItemText, Value); }
 
 void TkvGridViewCustomComboBox::PreparePopup(int& PopupWidth, int& PopupHeight) {
   PopupWidth = FGridViewWidth > 0 ? FGridViewWidth : Width();

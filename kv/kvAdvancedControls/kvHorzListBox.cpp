@@ -57,10 +57,6 @@ void TkvHorzListBox::SetItems(TkvHorzItems* Value) {
   UpdateScrollInfo();
 }
 
-void TkvHorzListBox::SetShowGlow(bool Value) {
-  if (FShowGlow == Value) return;
-  FShowGlow = Value;
-  RePaintControl();
-}
+void TkvHorzListBox::SetShowGlow(bool Value) { StoreAndRepaint(this, FShowGlow, Value); }
 
 }  // namespace kalvora
