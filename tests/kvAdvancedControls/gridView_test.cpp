@@ -466,6 +466,21 @@ TEST_F(GridViewComboTest, DragIntoThePopUpAutoScrollsByRowAndAcceptsOnRelease) {
   Headless::SetAutoAdvance(true);
 }
 
+TEST_F(GridViewComboTest, ThePopUpOpensAboveWithoutRoomBelow) {
+  form->SetBounds(100, 560, 600, 180);
+  combo->SetBounds(256, 100, 161, 41);
+  combo->SetFocus();
+  Open();
+  TRect r, face;
+  GetWindowRect(Grid()->Handle(), &r);
+  GetWindowRect(combo->Handle(), &face);
+  EXPECT_EQ(r.Bottom, face.Top);
+  EXPECT_EQ(r.Right, face.Right);
+  EXPECT_EQ(r.Height(), 180);
+  ClickAt(CellPoint(kItem2));
+  EXPECT_EQ(combo->ItemIndex(), kItem2);
+}
+
 TEST_F(GridViewComboTest, AZeroWidthOpensAsWideAsTheCombo) {
   combo->SetGridViewWidth(0);
   Open();
