@@ -1,5 +1,9 @@
 #include "app/DemoUnits.h"
 
+// The units of the library modules the pages use start with the program (their classes, the
+// style hooks of the combo boxes and list views, the font combo box's among them).
+#include "kv/kvAdvancedControls/kvAdvancedControls.h"
+#include "kv/kvExtControls/kvExtControls.h"
 #include "platform/shell/shellexec.h"
 #include "platform/streaming/resources.h"
 #include "platform/windows/styles.h"

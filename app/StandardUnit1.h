@@ -4,7 +4,7 @@
 // a link button, colour buttons, check boxes and radio buttons.
 #include "kv/kvControls/kvButtons.h"
 #include "kv/kvControls/kvCheckBoxes.h"
-#include "kv/kvControls/kvColorButton.h"
+#include "kv/kvExtControls/kvColorButton.h"
 #include "kv/kvControls/kvComboBoxes.h"
 #include "kv/kvControls/kvGalleryMenu.h"
 #include "kv/kvControls/kvPanels.h"

@@ -4,7 +4,7 @@
 // style.
 #include "kv/kvControls/kvCheckBoxes.h"
 #include "kv/kvControls/kvComboBoxes.h"
-#include "kv/kvControls/kvFontLists.h"
+#include "kv/kvExtControls/kvFontLists.h"
 #include "kv/kvControls/kvListBoxes.h"
 #include "kv/kvControls/kvPanels.h"
 #include "platform/controls/forms.h"

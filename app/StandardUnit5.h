@@ -2,7 +2,7 @@
 // The "Edit, Memo" page: edits with embedded buttons, password edits, numeric and calculator
 // edits and memos, with options for the border kind, the border, transparency and a memo's
 // wallpaper.
-#include "kv/kvControls/kvCalcEdit.h"
+#include "kv/kvExtControls/kvCalcEdit.h"
 #include "kv/kvControls/kvCheckBoxes.h"
 #include "kv/kvControls/kvComboBoxes.h"
 #include "kv/kvControls/kvEdits.h"

@@ -8,12 +8,14 @@
 //   kalvora-example --look NAME     in one of the looks: native, classic, glossy,
 //                                   sapphirekamri, aqualightslate, tabletdark
 //
-// The form description also holds a check box and a link bar that this program never names in
-// its code: they are created by class name while the description is read. That works because
+// The form description also holds a check box, a link bar and a colour button (an extended
+// control, of the kvExtControls module) that this program never names in its code: they are
+// created by class name while the description is read. That works because
 // the umbrella headers below start their libraries' units, whatever the linker keeps.
 #include <kalvora/framework.h>
 #include <kalvora/kvAdvancedControls.h>
 #include <kalvora/kvControls.h>
+#include <kalvora/kvExtControls.h>
 #include <kalvora/styles.h>
 
 #include <cstdio>
@@ -26,7 +28,7 @@ using namespace kalvora;
 
 namespace {
 
-// The same form as BuildInCode makes, plus two controls known only by name.
+// The same form as BuildInCode makes, plus three controls known only by name.
 const char* const kDescription = R"(object ExampleForm: TForm
   Caption = 'Kalvora example'
   ClientWidth = 420
@@ -60,6 +62,14 @@ const char* const kDescription = R"(object ExampleForm: TForm
       Top = 124
       Caption = 'A label with a glow'
       GlowEffect.Enabled = True
+    end
+    object ColorButton: TkvColorButton
+      Left = 12
+      Top = 152
+      Width = 120
+      Height = 30
+      Caption = 'Colour'
+      ColorValue = clRed
     end
     object LinkBar: TkvLinkBar
       Left = 244
@@ -118,7 +128,7 @@ TForm* BuildFromDescription() {
   // Every component of the description exists, with the class it names.
   const char* const expected[][2] = {{"Panel", "TkvPanel"},       {"GroupBox", "TkvGroupBox"},
                                      {"Label", "TkvLabel"},       {"CheckBox", "TkvCheckBox"},
-                                     {"LinkBar", "TkvLinkBar"}};
+                                     {"LinkBar", "TkvLinkBar"},   {"ColorButton", "TkvColorButton"}};
   for (const auto& e : expected) {
     TComponent* c = form->FindComponent(e[0]);
     if (!c || c->ClassName() != e[1])

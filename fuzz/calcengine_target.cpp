@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "fuzz/targets.h"
-#include "kv/kvControls/kvCalcEdit.h"
+#include "kv/kvExtControls/kvCalcEdit.h"
 
 namespace kalvora::fuzz {
 

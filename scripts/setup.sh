@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth doxygen
   shared-mime-info adwaita-icon-theme hicolor-icon-theme libglib2.0-dev
 )
+# fonts-dejavu-extra carries DejaVu Sans Condensed, the substitute the framework gives Tahoma
+# (the default face of every form description) and the face the tests pin for it.
 packages+=("$@")
 
 missing=()

@@ -6,6 +6,15 @@
 
 namespace kalvora {
 
+namespace {
+// Runs an entry's OnClick from a copy of it: the handler may free the entry it is stored in (a
+// click that deletes its item, or frees the bar), which must not free the handler while it runs.
+void RunClick(TkvButtonBarEntry* Entry) {
+  const TNotifyEvent handler = Entry->OnClick;
+  handler(Entry);
+}
+}  // namespace
+
 KV_IMPLEMENT_CLASS(TkvButtonBarEntry) {
   r.Prop("Caption", &TkvButtonBarEntry::Caption, &TkvButtonBarEntry::SetCaption);
   r.Prop("ImageIndex", &TkvButtonBarEntry::ImageIndex, &TkvButtonBarEntry::SetImageIndex, 0);
@@ -173,8 +182,7 @@ void TkvSectionButton::ButtonClick() {
     TClickScope scope(bar, bar->FClickDepth);
     // The section's OnClick fires once: opening a closed section fires it.
     if (FItemIndex == bar->SectionIndex()) {
-      if (FItemIndex >= 0 && FItemIndex < bar->Sections()->Count())
-        bar->Sections()->Items(FItemIndex)->OnClick(bar->Sections()->Items(FItemIndex));
+      if (FItemIndex >= 0 && FItemIndex < bar->Sections()->Count()) RunClick(bar->Sections()->Items(FItemIndex));
     } else {
       bar->OpenSection(FItemIndex);
     }
@@ -212,7 +220,7 @@ void TkvSectionItem::ButtonClick() {
     TkvButtonBarSections* sections = bar->Sections();
     if (!FStopClick && FSectionIndex >= 0 && FSectionIndex < sections->Count()) {
       TkvButtonBarItems* items = sections->Items(FSectionIndex)->Items();
-      if (FItemIndex >= 0 && FItemIndex < items->Count()) items->Items(FItemIndex)->OnClick(items->Items(FItemIndex));
+      if (FItemIndex >= 0 && FItemIndex < items->Count()) RunClick(items->Items(FItemIndex));
     }
   }
   if (alive) inherited::ButtonClick();
@@ -520,7 +528,7 @@ void TkvButtonsBar::OpenSection(int Index) {
   if (FShowButtons) StackSectionButtons();
   UpdateItems();
   if (!alive) return;
-  if (Index != -1) FSections->Items(Index)->OnClick(FSections->Items(Index));
+  if (Index != -1) RunClick(FSections->Items(Index));
   if (!alive) return;
   if (FSelectFirstItem) SetItemIndex(FSectionIndex, 0);
   if (!alive) return;

@@ -109,7 +109,17 @@ TkvLinkBarItem* TkvLinkBarItems::Add() {
 }
 
 TkvLinkBarItem* TkvLinkBarItems::Insert(int Index) {
-  TkvLinkBarItem* item = TCollectionOf<TkvLinkBarItem>::Insert(Index);
+  // The item is added at the end and then moved: it is marked once it has its place.
+  FInserting = true;
+  TkvLinkBarItem* item;
+  try {
+    item = TCollectionOf<TkvLinkBarItem>::Insert(Index);
+  } catch (...) {
+    FInserting = false;
+    throw;
+  }
+  FInserting = false;
+  FLinkBar->ItemCreated(item->Index());
   FLinkBar->RePaintControl();
   return item;
 }
@@ -133,6 +143,7 @@ void TkvLinkBarItems::Update(TCollectionItem* Item) {
 
 void TkvLinkBarItems::Notify(TCollectionItem* Item, TCollectionNotification Action) {
   inherited::Notify(Item, Action);
+  if (Action == cnAdded && !FInserting) FLinkBar->ItemCreated(Item->Index());
   // Only the layout: the update that follows (now, or at the end of the collection's update)
   // repaints.
   FLinkBar->ItemsChanged(true, false);
@@ -162,12 +173,16 @@ void TkvLinkBar::ItemsChanged(bool Layout, bool Repaint) {
   const int n = FItems->Count();
   if (FMouseActive >= n) FMouseActive = -1;
   if (FActiveItem >= n) FActiveItem = -1;
-  // A new entry at the selected index is marked.
-  if (FItemIndex >= 0 && FItemIndex < n && FActiveItem == -1 && FHoldSelectedItem) FActiveItem = FItemIndex;
   if (!Repaint) return;
   // Through the update bracket: filling the bar inside it paints once at the end.
   RePaintControl();
   UpdateScrollInfo();
+}
+
+void TkvLinkBar::ItemCreated(int Index) {
+  // An entry created at the index ItemIndex names is marked, whether or not the selection is
+  // held.
+  if (Index >= 0 && Index == FItemIndex) FActiveItem = Index;
 }
 
 void TkvLinkBar::SetItems(TkvLinkBarItems* Value) {
@@ -442,6 +457,57 @@ void TkvLinkBar::DrawContent(TCanvas* ACanvas, const TRect&) {
   });
 }
 
+void TkvLinkBar::TakeEntryFont(int Index, TCanvas* ACanvas) {
+  ACanvas->Font()->Assign(Font());
+  if (IsItemShownActive(Index) && FShowTextUnderLine) {
+    TFontStyles style = ACanvas->Font()->Style();
+    style.Include(fsUnderline);
+    ACanvas->Font()->SetStyle(style);
+  }
+}
+
+TkvLinkBar::TEntryLayout TkvLinkBar::LayoutEntry(int Index, TCanvas* ACanvas) {
+  TkvLinkBarItem* item = FItems->Items(Index);
+  const bool rtl = BiDiMode() == bdRightToLeft;
+  TEntryLayout out;
+  TRect R = ItemRect(Index);
+  R.Inflate(-2, -2);
+  if (rtl) R.Right -= 5;
+  else R.Left += 5;
+  const int image = IsItemShownActive(Index) && item->ActiveImageIndex() != -1 ? item->ActiveImageIndex()
+                                                                               : item->ImageIndex();
+  if (FImages && image >= 0 && image < FImages->Count()) {
+    out.Area = R;
+    out.Image = image;
+    out.Text = LayoutImageAndText(ACanvas, R, 0, FSpacing, rtl ? 1 : 0, item->Caption(), image, FImages, DT_LEFT).Text;
+    return out;
+  }
+  // Captions without an image stay in the column of those with one, on the reading side.
+  if (FImages) {
+    if (rtl) R.Right -= FImages->Width() + 5;
+    else R.Left += FImages->Width() + 5;
+  }
+  out.Area = R;
+  String caption = item->Caption();
+  TRect calc(0, 0, R.Width(), 0);
+  ACanvas->TextRect(calc, caption, DT_CALCRECT | DT_WORDBREAK);
+  const int th = calc.Height();
+  const int t = std::max(R.Top + R.Height() / 2 - th / 2, R.Top);
+  out.Text = TRect(R.Left, t, R.Right - 2, t + th);
+  return out;
+}
+
+TRect TkvLinkBar::CaptionRect(int Index) {
+  if (Index < 0 || Index >= FItems->Count()) return TRect();
+  TCanvas* canvas = MeasureCanvas(this);
+  if (FItems->Items(Index)->Header()) {
+    canvas->Font()->Assign(FHeaderFont.get());
+    return HeaderCaptionRect(Index, canvas);
+  }
+  TakeEntryFont(Index, canvas);
+  return LayoutEntry(Index, canvas).Text;
+}
+
 void TkvLinkBar::DrawItem(int Index, TCanvas* ACanvas) {
   TkvLinkBarItem* item = FItems->Items(Index);
   if (item->Header()) {
@@ -457,45 +523,28 @@ void TkvLinkBar::DrawItem(int Index, TCanvas* ACanvas) {
   else if (!enabled) color = clGrayText;
   const bool active = IsItemShownActive(Index);
   const bool glow = FSelectionGlow->Enabled() && active;
-  ACanvas->Font()->Assign(Font());
+  TakeEntryFont(Index, ACanvas);
   ACanvas->Font()->SetColor(!FSelectionGlow->Enabled() && active ? (styledFont ? GetStyleSystemColor(clHighlight) : clHighlight)
                                                                  : color);
-  if (active && FShowTextUnderLine) {
-    TFontStyles style = ACanvas->Font()->Style();
-    style.Include(fsUnderline);
-    ACanvas->Font()->SetStyle(style);
-  }
   ACanvas->Brush()->SetStyle(bsClear);
   const TColor glowColor = item->UseCustomGlowColor() ? item->CustomGlowColor() : FSelectionGlow->Color();
-  const TRect itemRect = ItemRect(Index);
-  WithClip(ACanvas, itemRect, false, [&] {
-    TRect R = itemRect;
-    R.Inflate(-2, -2);
-    if (rtl) R.Right -= 5;
-    else R.Left += 5;
-    const int image = active && item->ActiveImageIndex() != -1 ? item->ActiveImageIndex() : item->ImageIndex();
-    if (FImages && image >= 0 && image < FImages->Count()) {
-      const int layout = rtl ? 1 : 0;
+  // The caption never paints outside its entry: not over the entry or header next to it.
+  WithClip(ACanvas, ItemRect(Index), false, [&] {
+    const TEntryLayout layout = LayoutEntry(Index, ACanvas);
+    if (layout.Image >= 0) {
+      const int imageLayout = rtl ? 1 : 0;
       if (glow)
-        DrawImageAndTextGlowLeft(ACanvas, R, 0, FSpacing, layout, item->Caption(), image, FImages, enabled, false,
-                                 clNone, FSelectionGlow->Offset(), glowColor, FSelectionGlow->GlowSize(),
-                                 FSelectionGlow->Intensive(), FSelectionGlow->AlphaValue(), true, false, rtl);
+        DrawImageAndTextGlowLeft(ACanvas, layout.Area, 0, FSpacing, imageLayout, item->Caption(), layout.Image, FImages,
+                                 enabled, false, clNone, FSelectionGlow->Offset(), glowColor,
+                                 FSelectionGlow->GlowSize(), FSelectionGlow->Intensive(), FSelectionGlow->AlphaValue(),
+                                 true, false, rtl);
       else
-        DrawImageAndTextLeft(ACanvas, R, 0, FSpacing, layout, item->Caption(), image, FImages, enabled, false, clNone,
-                             false, rtl);
+        DrawImageAndTextLeft(ACanvas, layout.Area, 0, FSpacing, imageLayout, item->Caption(), layout.Image, FImages,
+                             enabled, false, clNone, false, rtl);
       return;
     }
-    // Captions without an image stay in the column of those with one, on the reading side.
-    if (FImages) {
-      if (rtl) R.Right -= FImages->Width() + 5;
-      else R.Left += FImages->Width() + 5;
-    }
     String caption = item->Caption();
-    TRect calc(0, 0, R.Width(), 0);
-    ACanvas->TextRect(calc, caption, DT_CALCRECT | DT_WORDBREAK);
-    const int th = calc.Height();
-    const int t = std::max(R.Top + R.Height() / 2 - th / 2, R.Top);
-    TRect text(R.Left, t, R.Right - 2, t + th);
+    TRect text = layout.Text;
     if (glow)
       DrawTextWithGlow(ACanvas, text, caption, DT_WORDBREAK, FSelectionGlow->Offset(), glowColor,
                        FSelectionGlow->GlowSize(), FSelectionGlow->Intensive(), FSelectionGlow->AlphaValue(), rtl);
@@ -528,16 +577,37 @@ void TkvLinkBar::DrawHeaderItem(int Index, TCanvas* ACanvas) {
       ACanvas->LineTo(R.Right - 2, y);
     }
   }
-  R.Left += 5;
-  R.Right -= 5;
   ACanvas->Brush()->SetStyle(bsClear);
   String caption = item->Caption();
+  TRect text = HeaderTextArea(Index, ACanvas);
+  // Clipped to the header, as an entry's caption is to its entry.
+  WithClip(ACanvas, ItemRect(Index), false,
+           [&] { ACanvas->TextRect(text, caption, BidiTextFlags(DT_VCENTER | DT_SINGLELINE, rtl)); });
+}
+
+TRect TkvLinkBar::HeaderTextArea(int Index, TCanvas* ACanvas) {
+  TRect R = ItemRect(Index);
+  R.Left += 5;
+  R.Right -= 5;
   if (FHeaderStyle == kvahsBottomLine) {
     TRect calc;
+    String caption = FItems->Items(Index)->Caption();
     ACanvas->TextRect(calc, caption, DT_CALCRECT | DT_SINGLELINE);
     R.Top = R.Bottom - calc.Height() - 6;
   }
-  ACanvas->TextRect(R, caption, BidiTextFlags(DT_VCENTER | DT_SINGLELINE, rtl));
+  return R;
+}
+
+TRect TkvLinkBar::HeaderCaptionRect(int Index, TCanvas* ACanvas) {
+  // The single line centred vertically in the header's text area, from the reading side.
+  const TRect area = HeaderTextArea(Index, ACanvas);
+  TRect calc;
+  String caption = FItems->Items(Index)->Caption();
+  ACanvas->TextRect(calc, caption, DT_CALCRECT | DT_SINGLELINE);
+  const int top = area.Top + (area.Height() - calc.Height()) / 2;
+  const bool rtl = BiDiMode() == bdRightToLeft;
+  const int left = rtl ? area.Right - calc.Width() : area.Left;
+  return TRect(left, top, left + calc.Width(), top + calc.Height());
 }
 
 }  // namespace kalvora

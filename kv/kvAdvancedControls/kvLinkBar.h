@@ -92,6 +92,7 @@ protected:
 
 private:
   TkvLinkBar* FLinkBar;
+  bool FInserting = false;
 };
 
 class TkvLinkBar : public TkvAdvancedScrollingControl {
@@ -139,6 +140,10 @@ public:
   bool ItemVisible(int Index);
   // The marked entry (hot or selected), -1 for none.
   int ActiveItem() const { return FActiveItem; }
+  // Where the caption of an entry or header goes, as the paint lays it out (its text block,
+  // wrapped to the room beside the image), in the bar's coordinates: the paint clips it to the
+  // entry's rectangle, and a caption that fits lies inside it.
+  TRect CaptionRect(int Index);
 
   void GetScrollInfo(int& AMin, int& AMax, int& APage, int& APosition) override;
   void ScrollToItem(int Index) override;
@@ -148,6 +153,8 @@ public:
   // Internal: the items changed (their number or kinds when Layout; an item's look else);
   // Repaint: repaint and update the bar now (or at the end of the update bracket).
   void ItemsChanged(bool Layout, bool Repaint);
+  // Internal: an entry was created at Index (marked when it is ItemIndex).
+  void ItemCreated(int Index);
 
 protected:
   bool CanDrawContent() override { return FItems->Count() > 0; }
@@ -168,6 +175,18 @@ private:
   // The first and one-past-the-last entries that overlap the items rectangle.
   std::pair<int, int> VisibleRange();
   void SetHotItem(int Index);
+  // An entry's caption: the canvas font (the bar's, underlined when shown active), the room it
+  // is laid out in, the text block in it and the image drawn beside it (-1 for none).
+  struct TEntryLayout {
+    TRect Area;
+    TRect Text;
+    int Image = -1;
+  };
+  void TakeEntryFont(int Index, TCanvas* ACanvas);
+  TEntryLayout LayoutEntry(int Index, TCanvas* ACanvas);
+  // A header's caption: the room it is centred in, and its line (with the header font taken).
+  TRect HeaderTextArea(int Index, TCanvas* ACanvas);
+  TRect HeaderCaptionRect(int Index, TCanvas* ACanvas);
   void HeaderFontChanged(TObject* Sender);
 
   std::unique_ptr<TkvLinkBarItems> FItems;

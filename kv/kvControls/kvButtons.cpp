@@ -197,8 +197,12 @@ bool TkvCustomButtonControl::GetGlowParams(TkvsCtrlState State, TColor& AColor, 
 
 void TkvCustomButtonControl::ButtonClick() {
   if (DesigningOrLoading(this)) return;
-  // The action, or OnClick when it is its own handler (the framework's click does exactly that).
-  Click();
+  // OnClick when it is another routine than the action's; else the action, executed without a
+  // component (it is the action's own execution, not one on behalf of the button); else OnClick.
+  TBasicAction* action = Action();
+  if (OnClick && action && !(OnClick == action->OnExecute)) OnClick(this);
+  else if (ActionLink()) ActionLink()->Execute(nullptr);
+  else if (OnClick) OnClick(this);
 }
 
 void TkvCustomButtonControl::Notification(TComponent* AComponent, TOperation Operation) {
@@ -363,6 +367,9 @@ bool TkvCustomButtonControl::KeyPressed(WORD Key) {
   TAliveGuard alive = AliveGuard();
   if (Key == VK_SPACE) {
     if (FDown && !(FGroupIndex > 0 && FAllowAllUp)) return true;  // a latched button ignores Space
+    // A held key repeats its key-down: one press only.
+    if (FSpaceHeld) return true;
+    FSpaceHeld = true;
     if (FGroupIndex > 0) {
       if (FAllowAllUp && FDown) FMustDoUp = true;
       SetDown(true);
@@ -374,12 +381,16 @@ bool TkvCustomButtonControl::KeyPressed(WORD Key) {
         Application->ProcessMessages();
         if (!alive) return true;
         DoDropDownMenu(false);
+        // The menu took the key's release.
+        if (alive) FSpaceHeld = false;
         if (alive) ButtonClick();
         return true;
       }
       if (FGalleryMenu && !FSplitButton) {
         Application->ProcessMessages();
         if (!alive) return true;
+        // The open gallery takes the keys, the key's release too.
+        FSpaceHeld = false;
         DoDropDownGallery(false);
         if (alive) ButtonClick();
         return true;
@@ -408,6 +419,7 @@ bool TkvCustomButtonControl::KeyPressed(WORD Key) {
 
 bool TkvCustomButtonControl::KeyReleased(WORD Key) {
   if (Key != VK_SPACE) return false;
+  FSpaceHeld = false;
   if (FDown && !(FGroupIndex > 0 && FAllowAllUp)) return true;
   StopRepeatClick();
   if (FGroupIndex > 0) {
@@ -501,6 +513,17 @@ void TkvCustomButtonControl::WMKillFocus(TMessage& Message) {
   TAliveGuard alive = AliveGuard();
   inherited::WMKillFocus(Message);
   if (!alive) return;
+  if (FSpaceHeld) {
+    // The key's release goes elsewhere now: the press is abandoned without a click, and its
+    // pressed look and auto-repeat end with it.
+    FSpaceHeld = false;
+    FMustDoUp = false;
+    StopRepeatClick();
+    if (FIsDown && !FMenuTracking) {
+      FIsDown = false;
+      if (!FCanFocused) RePaintControl();
+    }
+  }
   if (FCanFocused) RePaintControl();
   if (alive) FOldCtrlState = GetCtrlState();
 }
@@ -708,16 +731,21 @@ void TkvCustomButtonControl::DrawButtonContent(TCanvas* ACanvas, const TRect& Re
   const bool leftOrRight = FLayout == blGlyphLeft || FLayout == blGlyphRight;
   TColor glowColor;
   uint8_t glowAlpha, glowSize;
-  if (FGlowEffect->Enabled() && GetGlowParams(State, glowColor, glowAlpha, glowSize)) {
-    auto draw = leftOrRight ? &DrawImageAndTextGlowLeft : &DrawImageAndTextGlow;
-    draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
-         ColorBarColor, FGlowEffect->Offset(), glowColor, glowSize, FGlowEffect->Intensive(), glowAlpha, FImageGlow,
-         false, rtl);
-  } else {
-    auto draw = leftOrRight ? &DrawImageAndTextLeft : &DrawImageAndText;
-    draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
-         ColorBarColor, false, rtl);
-  }
+  // The caption and image stay in the content's part of the button (inside the face, off the
+  // title and the arrow area): a caption too long for the button never paints over them.
+  const int inset = 3 + (FGlowEffect->Enabled() ? FGlowEffect->GlowSize() / 2 : 0);
+  WithClip(ACanvas, Rect.Inflated(inset, inset), false, [&] {
+    if (FGlowEffect->Enabled() && GetGlowParams(State, glowColor, glowAlpha, glowSize)) {
+      auto draw = leftOrRight ? &DrawImageAndTextGlowLeft : &DrawImageAndTextGlow;
+      draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
+           ColorBarColor, FGlowEffect->Offset(), glowColor, glowSize, FGlowEffect->Intensive(), glowAlpha, FImageGlow,
+           false, rtl);
+    } else {
+      auto draw = leftOrRight ? &DrawImageAndTextLeft : &DrawImageAndText;
+      draw(ACanvas, Rect, FMargin, FSpacing, static_cast<int>(FLayout), Text, Index, AImages, enabled, ColorBar,
+           ColorBarColor, false, rtl);
+    }
+  });
 }
 
 void TkvButton::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {

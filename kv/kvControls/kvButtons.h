@@ -154,6 +154,9 @@ protected:
   int FGroupIndex = 0;
   bool FAllowAllUp = false;
   bool FMustDoUp = false;
+  // Space went down on the button and has not come up: the keys its auto-repeat sends are no
+  // new presses, and a focus loss abandons the press.
+  bool FSpaceHeld = false;
   std::unique_ptr<TkvButtonGlowEffect> FGlowEffect;
   bool FImageGlow = true;
   TkvGalleryMenu* FGalleryMenu = nullptr;

@@ -1,6 +1,6 @@
 #include "kv/kvControls/kvComboBoxHooks.h"
 
-#include "kv/kvControls/kvFontLists.h"
+#include "kv/kvControls/kvComboBoxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,6 @@ KV_IMPLEMENT_CLASS(TkvComboBoxExStyleHook) {}
 void RegisterComboBoxStyleHooks() {
   TCustomStyleEngine::RegisterStyleHook<TkvComboBox, TkvComboBoxStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TkvColorBox, TkvComboBoxStyleHook>();
-  TCustomStyleEngine::RegisterStyleHook<TkvFontComboBox, TkvComboBoxStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TkvCustomComboBoxEx, TkvComboBoxExStyleHook>();
   TCustomStyleEngine::RegisterStyleHook<TkvComboBoxEx, TkvComboBoxExStyleHook>();
 }

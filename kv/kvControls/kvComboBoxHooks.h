@@ -134,8 +134,9 @@ private:
   int FTempItemIndex = -1;
 };
 
-// Registers the hooks for the library's combo boxes (TkvComboBox, TkvColorBox, TkvFontComboBox
-// and the extended combo boxes); the unit's start-up calls it once.
+// Registers the hooks for the unit's combo boxes (TkvComboBox, TkvColorBox and the extended
+// combo boxes); the unit's start-up calls it once. (The font combo box's is registered by the
+// extended controls' unit.)
 void RegisterComboBoxStyleHooks();
 
 }  // namespace kalvora

@@ -37,12 +37,6 @@ const TUnit& kvControlsUnit() {
     TkvPageControl, TkvTabSheet,
     // kvPasswordEdit.h
     TkvPasswordEdit,
-    // kvColorButton.h
-    TkvColorButton,
-    // kvCalcEdit.h
-    TCalcButton, TCalculatorPanel, TkvPopupCalculatorForm, TkvCalcEdit,
-    // kvFontLists.h
-    TkvFontListBox, TkvFontComboBox,
     // kvTreeViews.h, kvMemo.h
     TkvCustomTreeView, TkvTreeView, TkvCustomListView, TkvListView, TkvListViewStyleHook, TkvMemo>(),
     &RegisterStyleHooks);

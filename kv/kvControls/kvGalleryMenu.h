@@ -10,9 +10,10 @@
 //
 // The pop-up closes on a pick (mouse release on an item, Enter, Space: with item events), and
 // without item events on Esc, a click outside it, a new opening, the menu's Hide or its
-// destruction, and when the application moves on: another button, a system key or the wheel
-// in the loop's messages, and the owner's focus loss, a deactivation, a cancel-mode request or
-// a move or size of a top-level window, which the window layer shows to it as they happen.
+// destruction, and when the application moves on: another button or a system key in the
+// loop's messages, and the owner's focus loss, a deactivation, a cancel-mode request or a move
+// or size of a top-level window, which the window layer shows to it as they happen. The wheel
+// does not close it: its messages are swallowed while it is open, as typed characters are.
 #include <memory>
 
 #include "kv/kvControls/kvPanels.h"

@@ -178,7 +178,11 @@ void TkvCustomButtonGroup::GroupButtonClicked(TObject* Sender) {
   if (FUpdating) return;
   auto it = std::find(FButtons.begin(), FButtons.end(), Sender);
   FItemIndex = it == FButtons.end() ? -1 : static_cast<int>(it - FButtons.begin());
-  OnButtonClick(this);
+  // The framework's change notification first (CM_CHANGED, the group as its LParam), then the
+  // group's own event.
+  TAliveGuard alive = AliveGuard();
+  Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this));
+  if (alive) OnButtonClick(this);
 }
 
 void TkvCustomButtonGroup::ItemsChanged(TObject*) {

@@ -286,6 +286,12 @@ void TkvPageControl::SetHideTabs(bool Value) {
   if (FHideTabs == Value) return;
   FHideTabs = Value;
   TTabSheet* active = ActivePage();
+  // Pages closed before keep counting as closed while every tab is hidden; showing the tabs
+  // again shows them all.
+  FClosedWhileTabsHidden.clear();
+  if (Value)
+    for (int i = 0; i < PageCount(); ++i)
+      if (!Pages(i)->TabVisible()) FClosedWhileTabsHidden.emplace_back(Pages(i), Pages(i)->AliveGuard());
   for (int i = 0; i < PageCount(); ++i) Pages(i)->SetTabVisible(!Value);
   SetActivePage(active);
   if (Value) FreeTabsScroller();
@@ -442,6 +448,28 @@ void TkvPageControl::ClearCloseFlags(TTabSheet* Page) {
   }
 }
 
+void TkvPageControl::ClearCloseHover(TTabSheet* Page) {
+  if (auto* sheet = dynamic_cast<TkvTabSheet*>(Page)) sheet->CloseButtonMouseIn = false;
+}
+
+bool TkvPageControl::ClosedWhileTabsHidden(TTabSheet* Page) const {
+  for (const auto& [page, alive] : FClosedWhileTabsHidden)
+    if (alive && page == Page) return true;
+  return false;
+}
+
+TTabSheet* TkvPageControl::PageAfterClosing(TTabSheet* Page) const {
+  const auto open = [&](TTabSheet* P) {
+    return P != Page && (FHideTabs ? !ClosedWhileTabsHidden(P) : P->TabVisible());
+  };
+  const int at = Page->PageIndex();
+  for (int i = at + 1; i < PageCount(); ++i)
+    if (open(Pages(i))) return Pages(i);
+  for (int i = at - 1; i >= 0; --i)
+    if (open(Pages(i))) return Pages(i);
+  return nullptr;
+}
+
 void TkvPageControl::CloseActivePage() { ClosePage(ActivePage()); }
 
 void TkvPageControl::ClosePage(TTabSheet* Page) {
@@ -463,14 +491,15 @@ void TkvPageControl::ClosePage(TTabSheet* Page) {
   }
   ClearCloseFlags(Page);
   if (Page == ActivePage()) {
-    // A closed page does not stay on show: the next page with a tab takes its place.
-    TTabSheet* next = FindNextPage(Page, true, true);
-    SetActivePage(next != Page ? next : nullptr);
+    // A closed page does not stay on show: the next page still open takes its place, else the
+    // one before it (with every tab hidden, a page not closed yet).
+    SetActivePage(PageAfterClosing(Page));
     if (!alive) return;
     Change();
     if (!alive || !pageAlive) return;
   }
   Page->SetTabVisible(false);
+  if (FHideTabs) FClosedWhileTabsHidden.emplace_back(Page, Page->AliveGuard());
   if (FFreeOnClose) Free(Page);
   if (!alive) return;
   if (FActiveTab >= PageCount()) FActiveTab = FActiveTabIndex = -1;
@@ -797,8 +826,9 @@ void TkvPageControl::UpdateHotTab(int X, int Y) {
   const int selected = TabIndex();
   if (FActiveTabIndex != FOldActiveTabIndex) {
     if (FOldActiveTab >= 0 && FOldActiveTab < PageCount()) {
-      // The tab the pointer left shows its close button at rest again.
-      ClearCloseFlags(Pages(FOldActiveTab));
+      // The tab the pointer left shows its close button at rest again (a press held on it is
+      // kept until the release).
+      ClearCloseHover(Pages(FOldActiveTab));
       RedrawTab(FOldActiveTabIndex);
     }
     // Only the two tabs change: the one left and the one entered.
@@ -812,7 +842,7 @@ void TkvPageControl::UpdateHotTab(int X, int Y) {
     sheet->CloseButtonMouseIn = true;
     RedrawTab(FActiveTabIndex);
   } else if (!inside && sheet->CloseButtonMouseIn) {
-    ClearCloseFlags(sheet);
+    ClearCloseHover(sheet);
     RedrawTab(FActiveTabIndex);
   }
 }
@@ -1056,7 +1086,7 @@ void TkvPageControl::DrawTabItem(TCanvas* Canvas, TTabSheet* Page, TRect R, bool
       x.Top = c.Bottom - FCloseSize;
       c.Bottom -= FCloseSize - 2;
     }
-    if (!Hot) ClearCloseFlags(Page);
+    if (!Hot) ClearCloseHover(Page);
     DrawCloseButton(Canvas, Page, x, textColor);
   }
   DrawTabContent(Canvas, Page, c, state, Selected, Hot, false);
@@ -1081,7 +1111,7 @@ void TkvPageControl::DrawButtonTabItem(TCanvas* Canvas, TTabSheet* Page, int Tab
   if (FShowCloseButtons) {
     const TRect x(R.Right - FCloseSize - 2, R.Top, R.Right - 2, R.Bottom);
     c.Right = R.Right - FCloseSize;
-    if (!Hot) ClearCloseFlags(Page);
+    if (!Hot) ClearCloseHover(Page);
     DrawCloseButton(Canvas, Page, x, textColor);
   }
   c.Inflate(-1, -1);
@@ -1096,7 +1126,8 @@ void TkvPageControl::DrawCloseButton(TCanvas* Canvas, TTabSheet* Page, const TRe
   TColor glyph = Color;
   if (sheet) {
     sheet->CloseButtonRect = button;
-    if (sheet->CloseButtonMouseDown) {
+    // Pressed while held with the pointer over it; a held button the pointer left shows at rest.
+    if (sheet->CloseButtonMouseDown && sheet->CloseButtonMouseIn) {
       DrawToolButton(Canvas, button, kvsPressed);
       glyph = GetToolButtonTextColor(kvsPressed);
     } else if (sheet->CloseButtonMouseIn) {

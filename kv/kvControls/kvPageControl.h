@@ -18,6 +18,8 @@
 // TkvTabSheet paints its whole background in its erase step: the styled pane, a solid colour,
 // the tool-bar or the window background, and on top of it the page control's wallpapers.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "kv/kvControls/kvGlowEffect.h"
 #include "kv/kvControls/kvPanels.h"
@@ -223,6 +225,13 @@ private:
   void GlowChanged(TObject* Sender);
   TTabSheet* PageOfTab(int TabIndex) const;
   void ClearCloseFlags(TTabSheet* Page);
+  // The pointer is no longer over Page's close button; a press held on it is kept, so that the
+  // button closes its page when the pointer comes back and is released there.
+  void ClearCloseHover(TTabSheet* Page);
+  // The page shown when Page closes: the next page still open, else the one before it.
+  TTabSheet* PageAfterClosing(TTabSheet* Page) const;
+  // While HideTabs hides every tab, the pages closed (before or since) are remembered here.
+  bool ClosedWhileTabsHidden(TTabSheet* Page) const;
   // Selects Page as the user would (OnChanging may refuse; OnChange follows).
   void SelectPageByUser(TTabSheet* Page);
   bool Designing() const { return ComponentState().Contains(csDesigning); }
@@ -252,6 +261,7 @@ private:
   TkvImageCollection* FWallpapers = nullptr;
   bool FHideBorder = false;
   bool FHideTabs = false;
+  std::vector<std::pair<TTabSheet*, TAliveGuard>> FClosedWhileTabsHidden;
   TkvPanel* FUpDownPanel = nullptr;
   TUpDown* FUpDown = nullptr;
   std::unique_ptr<TCanvas> FPaintCanvas;

@@ -722,21 +722,40 @@ void TkvLabel::CMDialogChar(TMessage& Message) {
   }
 }
 
-void TkvLabel::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
-  TakeCaptionFont(ACanvas, this, ACtrlState, GetCheckBoxTextColor(ACtrlState));
-  ACanvas->Brush()->SetStyle(bsClear);
+TRect TkvLabel::TextArea(TCanvas* ACanvas) {
   const TkvGlowEffect& glow = *FGlowEffect;
   const int G = glow.Enabled() ? glow.GlowSize() : 0, O = glow.Enabled() ? glow.Offset() : 0;
   TRect r(std::max(G - O, 0), std::max(G - O, 0), Width() - G - O, Height() - G - O);
-  const unsigned flags = TextFlags();
   if (FLayout != tlTop) {
     // The text block moves down within the label: to the middle or to the bottom.
     TRect calc(0, 0, r.Width(), 0);
-    DoDrawText(ACanvas, calc, flags | DT_CALCRECT);
+    DoDrawText(ACanvas, calc, TextFlags() | DT_CALCRECT);
     int dy = r.Height() - calc.Height();
     if (FLayout == tlCenter) dy /= 2;
     r.Top += std::max(dy, 0);
   }
+  return r;
+}
+
+TRect TkvLabel::TextRect() {
+  TCanvas* c = MeasureCanvas(this);
+  const TRect area = TextArea(c);
+  TRect calc(0, 0, area.Width(), 0);
+  const unsigned flags = TextFlags();
+  DoDrawText(c, calc, flags | DT_CALCRECT);
+  const unsigned placed = DrawTextBiDiModeFlags(flags);
+  int left = area.Left;
+  if (placed & DT_CENTER) left = area.Left + (area.Width() - calc.Width()) / 2;
+  else if (placed & DT_RIGHT) left = area.Right - calc.Width();
+  return TRect(left, area.Top, left + calc.Width(), area.Top + calc.Height());
+}
+
+void TkvLabel::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
+  TakeCaptionFont(ACanvas, this, ACtrlState, GetCheckBoxTextColor(ACtrlState));
+  ACanvas->Brush()->SetStyle(bsClear);
+  const TkvGlowEffect& glow = *FGlowEffect;
+  const unsigned flags = TextFlags();
+  TRect r = TextArea(ACanvas);
   if (glow.Enabled()) {
     // The reading-direction adjustment is made once, here, not again by the glow renderer.
     DrawTextWithGlow(ACanvas, r, GetLabelText(), DrawTextBiDiModeFlags(flags), glow.Offset(), glow.Color(),

@@ -190,6 +190,9 @@ public:
 
   // The label's size follows its text (AdjustBounds) whenever auto-size is on.
   void AdjustSize() override;
+  // Where the text's lines go, as the paint lays them out (alignment and layout applied), in
+  // the label's coordinates. A text that fits the label lies inside its bounds.
+  TRect TextRect();
 
 protected:
   // The text the label shows: Caption.
@@ -211,6 +214,9 @@ private:
   // The space a glow adds to each dimension: 2 GlowSize + Offset when enabled.
   int GlowExtent() const;
   unsigned TextFlags() const;
+  // The room the text is drawn in (inside the glow's margin, moved down by the layout), with
+  // the canvas holding the label's font.
+  TRect TextArea(TCanvas* ACanvas);
 
   TWinControl* FFocusControl = nullptr;
   TAlignment FAlignment = taLeftJustify;

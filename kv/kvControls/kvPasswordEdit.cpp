@@ -315,18 +315,25 @@ int TkvPasswordEdit::WordLeft(int P) const {
   return i;
 }
 
+int TkvPasswordEdit::WordStartAt(int Index) const {
+  const int length = TextLength();
+  if (length == 0) return 0;
+  int i = std::clamp(Index, 0, length - 1);
+  while (i > 0 && IsSpace(FText[size_t(i)])) --i;
+  while (i > 0 && !IsSpace(FText[size_t(i - 1)])) --i;
+  return i;
+}
+
 int TkvPasswordEdit::WordRight(int P) const {
   const int length = TextLength();
   int i = std::clamp(P, 0, length);
-  bool gap = false, word = false;
+  // Over the rest of the word and the spaces after it, to the start of the next word: also from
+  // a word's end or from spaces (the caret then skips no word).
+  bool gap = false;
   while (i <= length - 2) {
     const bool space = IsSpace(FText[size_t(i)]);
-    if (!space && gap && word) break;
-    if (space) gap = true;
-    else {
-      word = true;
-      gap = false;
-    }
+    if (!space && gap) break;
+    gap = space;
     ++i;
   }
   if (!gap) ++i;
@@ -556,6 +563,13 @@ void TkvPasswordEdit::KeyDown(WORD& Key, TShiftState Shift) {
 
 void TkvPasswordEdit::KeyPress(char32_t& Key) {
   inherited::KeyPress(Key);
+  // A character message may carry any number: surrogates and values past U+10FFFF are no
+  // characters and type nothing.
+  const bool codePoint = Key <= 0x10FFFF && !(Key >= 0xD800 && Key <= 0xDFFF);
+  if (!codePoint) {
+    Key = 0;
+    return;
+  }
   if (Key >= 32 && Key != 127 && !FReadOnly) {
     InsertChar(Key);
     Key = 0;
@@ -566,9 +580,10 @@ void TkvPasswordEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   inherited::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   if (Shift.Contains(ssDouble)) {
-    // A double click selects the word under the caret and the spaces after it.
+    // A double click selects the word under the pointer and the spaces after it (on spaces:
+    // the word before them).
     FLMouseSelecting = false;
-    const int start = WordLeft(FCaretPosition);
+    const int start = WordStartAt(XToChar(X));
     const int end = WordRight(start);
     FSelLength = 0;
     SetCaretPosition(end);

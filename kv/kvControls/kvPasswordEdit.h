@@ -86,6 +86,8 @@ public:
   // Word moves: the start of the word left of P, and the start of the next word (or the end).
   int WordLeft(int P) const;
   int WordRight(int P) const;
+  // The start of the word the character at Index belongs to; on spaces, of the word before them.
+  int WordStartAt(int Index) const;
 
   // Editing; each does nothing while ReadOnly (SelectAll and Clear aside).
   void PasteFromClipboard();

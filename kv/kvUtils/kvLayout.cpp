@@ -51,30 +51,42 @@ void CalcGlyphLayout(int Layout, const TRect& Rect, int GlyphWidth, int GlyphHei
   }
 }
 
+TkvContentLayout LayoutImageAndText(TCanvas* Canvas, const TRect& Rect, int Margin, int Spacing, int Layout,
+                                    const String& Text, int ImageIndex, TCustomImageList* Images, unsigned TextAlign) {
+  TkvContentLayout out;
+  out.HasGlyph = Images && ImageIndex >= 0 && ImageIndex < Images->Count();
+  const TSize glyph = out.HasGlyph ? TSize(Images->Width(), Images->Height()) : TSize();
+  if (!out.HasGlyph) Spacing = 0;
+  out.Flags = TextAlign | DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS;
+  TSize text;
+  if (!Text.empty()) {
+    const bool across = Layout == 0 || Layout == 1;
+    const int width = Rect.Width() - (across ? glyph.cx + Spacing : 0);
+    text = MeasureText(Canvas, Text, width, DT_WORDBREAK | DT_EXPANDTABS | TextAlign);
+  } else {
+    Spacing = 0;
+  }
+  int textX = Rect.Left, textY = Rect.Top, glyphX = Rect.Left, glyphY = Rect.Top;
+  CalcGlyphLayout(Layout, Rect, glyph.cx, glyph.cy, text.cx, text.cy, Spacing, Margin, textX, textY, glyphX, glyphY);
+  out.Text = Bounds(textX, textY, text.cx, text.cy);
+  out.Glyph = Bounds(glyphX, glyphY, glyph.cx, glyph.cy);
+  return out;
+}
+
 void DrawImageAndTextWith(TCanvas* Canvas, const TRect& Rect, int Margin, int Spacing, int Layout, const String& Text,
                           int ImageIndex, TCustomImageList* Images, bool Enabled, bool ShowColorBar,
                           TColor ColorBarColor, bool DrawFocus, bool RightToLeft, unsigned TextAlign,
                           const TkvContentPainters& Painters) {
   if (!Canvas) return;
-  bool hasGlyph = Images && ImageIndex >= 0 && ImageIndex < Images->Count();
-  TSize glyph = hasGlyph ? TSize(Images->Width(), Images->Height()) : TSize();
-  if (!hasGlyph) Spacing = 0;
-
-  const unsigned flags = TextAlign | DT_VCENTER | DT_WORDBREAK | DT_EXPANDTABS;
-  TSize text;
-  if (!Text.empty()) {
-    bool across = Layout == 0 || Layout == 1;
-    int width = Rect.Width() - (across ? glyph.cx + Spacing : 0);
-    text = MeasureText(Canvas, Text, width, DT_WORDBREAK | DT_EXPANDTABS | TextAlign);
-  } else {
-    Spacing = 0;
-  }
+  const TkvContentLayout layout =
+      LayoutImageAndText(Canvas, Rect, Margin, Spacing, Layout, Text, ImageIndex, Images, TextAlign);
+  const bool hasGlyph = layout.HasGlyph;
+  const unsigned flags = layout.Flags;
+  const int glyphX = layout.Glyph.Left, glyphY = layout.Glyph.Top;
+  const TSize glyph(layout.Glyph.Width(), layout.Glyph.Height());
 
   Canvas->Brush()->SetStyle(bsClear);
-  int textX = Rect.Left, textY = Rect.Top, glyphX = Rect.Left, glyphY = Rect.Top;
-  CalcGlyphLayout(Layout, Rect, glyph.cx, glyph.cy, text.cx, text.cy, Spacing, Margin, textX, textY, glyphX, glyphY);
-
-  TRect textRect = Bounds(textX, textY, text.cx, text.cy);
+  const TRect textRect = layout.Text;
   if (!Text.empty()) {
     if (Painters.DrawCaption) {
       Painters.DrawCaption(textRect, flags);

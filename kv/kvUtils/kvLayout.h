@@ -28,6 +28,18 @@ void DrawImageAndText(TCanvas* Canvas, const TRect& Rect, int Margin, int Spacin
 void DrawImageAndTextLeft(TCanvas* Canvas, const TRect& Rect, int Margin, int Spacing, int Layout, const String& Text,
                           int ImageIndex, TCustomImageList* Images, bool Enabled, bool ShowColorBar,
                           TColor ColorBarColor, bool DrawFocus, bool RightToLeft);
+// Where DrawImageAndText (TextAlign DT_CENTER) or DrawImageAndTextLeft (DT_LEFT) put the text
+// block (measured with the canvas's font, wrapped to the room beside or above the glyph) and
+// the glyph, and the flags the text is drawn with. Callers that check or hit-test what a
+// control shows read the same geometry the paint uses.
+struct TkvContentLayout {
+  TRect Text;
+  TRect Glyph;
+  bool HasGlyph = false;
+  unsigned Flags = 0;
+};
+TkvContentLayout LayoutImageAndText(TCanvas* Canvas, const TRect& Rect, int Margin, int Spacing, int Layout,
+                                    const String& Text, int ImageIndex, TCustomImageList* Images, unsigned TextAlign);
 // The steps shared by DrawImageAndText(Left) and their glowing variants: measure, lay out, draw
 // the caption (with the given flags, TextAlign being DT_CENTER or DT_LEFT) and the glyph, then
 // focus frames and colour bars. DrawCaption draws Text in its rectangle; DrawGlyph draws the

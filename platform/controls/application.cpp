@@ -9,6 +9,7 @@
 #include "platform/controls/internal.h"
 #include "platform/controls/screen.h"
 #include "platform/controls/thread.h"
+#include "platform/graphics/fontenum.h"
 #include "platform/streaming/formreader.h"
 #include "platform/windows/backend.h"
 #include "platform/windows/input.h"
@@ -475,6 +476,18 @@ void TApplication::UpdateMouseControl(TPoint ScreenPos) {
   if (FHintShowing && FHintControl) {
     TPoint local = FHintControl->ScreenToClient(ScreenPos);
     if (!FHintCursorRect.Contains(local)) CancelHint();
+  }
+}
+
+void TApplication::CheckInstalledFonts() {
+  if (!InstalledFontsChanged() || !Screen) return;
+  std::vector<TCustomForm*> forms;
+  for (int i = 0; i < Screen->FormCount(); ++i) forms.push_back(Screen->Forms(i));
+  for (TCustomForm* f : forms) {
+    // A form freed by another's handler is gone from the screen's list.
+    bool listed = false;
+    for (int i = 0; i < Screen->FormCount() && !listed; ++i) listed = Screen->Forms(i) == f;
+    if (listed && f->HandleAllocated()) SendMessage(f->Handle(), WM_FONTCHANGE, 0, 0);
   }
 }
 

@@ -97,6 +97,10 @@ public:
   // A hidden window of the application (thread hand-overs arrive there).
   HWND Handle();
   bool Active() const { return FActive; }
+  // When the fonts installed changed since the font database was read, reads it again and
+  // sends WM_FONTCHANGE to every form (each passes it on to all its controls). A form that is
+  // activated from outside the application (the application becomes the active one) calls it.
+  void CheckInstalledFonts();
   // Nested modal loops running now.
   int ModalLevel() const { return FModalLevel; }
   void ModalStarted() { ++FModalLevel; }

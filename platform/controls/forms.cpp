@@ -332,6 +332,9 @@ void TCustomForm::WMActivate(TMessage& Message) {
     if (!alive) return;
     Activate();
     if (alive) Perform(CM_ACTIVATE);
+    // Activated from outside the application (no window of it was active): fonts installed
+    // meanwhile are noticed now.
+    if (alive && Message.LParam == 0 && Application) Application->CheckInstalledFonts();
   } else {
     FActive = false;
     Deactivate();

@@ -9,6 +9,7 @@
 #include "platform/controls/internal.h"
 #include "platform/controls/screen.h"
 #include "platform/windows/input.h"
+#include "platform/windows/messageloop.h"
 #include "platform/windows/paint.h"
 
 namespace kalvora {
@@ -413,6 +414,18 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_KEYUP:
     case WM_SYSKEYUP: WMKeyUp(Message); return;
     case WM_CHAR: WMChar(Message); return;
+    case WM_FONTCHANGE:
+      // The installed fonts changed: every control below hears it (a font list refills).
+      DefaultHandler(Message);
+      {
+        // By handle: a window a handler destroyed meanwhile is refused, not touched.
+        std::vector<HWND> children;
+        for (int i = 0; i < ControlCount(); ++i)
+          if (auto* w = dynamic_cast<TWinControl*>(Controls(i)); w && w->HandleAllocated()) children.push_back(w->Handle());
+        for (HWND h : children) SendMessage(h, WM_FONTCHANGE, Message.WParam, Message.LParam);
+      }
+      Message.Result = 0;
+      return;
     case WM_SETCURSOR: WMSetCursor(Message); return;
     case WM_NCDESTROY: WMNCDestroy(Message); return;
     case WM_CAPTURECHANGED: WMCaptureChanged(Message); return;

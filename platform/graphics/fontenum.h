@@ -34,8 +34,24 @@ struct TFontFamilyInfo {
 std::shared_ptr<const std::vector<TFontFamilyInfo>> ScreenFontFamilies();
 // The printer's families: none here.
 std::vector<TFontFamilyInfo> PrinterFontFamilies();
-// The installed fonts changed (WM_FONTCHANGE): the font database looks at its folders again and
-// the next ScreenFontFamilies reads the families anew.
+// The installed fonts changed (WM_FONTCHANGE): the next ScreenFontFamilies reads the families
+// anew, after the font database is read again when its folders or files changed.
 void FontFamiliesChanged();
+
+// Whether the fonts installed changed since the font database was read (fontconfig's
+// up-to-date check of its files and folders); when they did, the database is read again (with
+// the configurations added below) and true is answered, so that the caller can tell the
+// windows (the application sends WM_FONTCHANGE when it is activated).
+bool InstalledFontsChanged();
+// Reads the font database again now, from the configuration the environment names
+// (FONTCONFIG_FILE), with the configurations added below.
+void ReloadFontDatabase();
+
+// Adds a fontconfig configuration (the text of a fonts.conf file, such as an alias giving a
+// family that may be missing a substitute) to the font database of the process; it stays in
+// force when the database is read again. Fonts made afterwards resolve their families anew.
+// The framework adds one of its own: its default face, Tahoma, falls back to DejaVu Sans
+// Condensed, whose widths are close to Tahoma's, where Tahoma itself is not installed.
+void AddFontConfiguration(const String& Xml);
 
 }  // namespace kalvora

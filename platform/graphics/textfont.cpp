@@ -2,12 +2,14 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/strings.h"
 
@@ -48,6 +50,76 @@ bool Contains(const std::string& hay, const char* needle) { return hay.find(need
 }  // namespace
 
 PangoContext* SharedTextContext(bool rtl) { return Engine().Contexts[rtl ? 1 : 0]; }
+
+namespace {
+// The configurations added to fontconfig's (AddFontConfiguration), with the framework's own
+// first, and the configuration they were last applied to (referenced, so that a new one is
+// never mistaken for it at the same address).
+struct TAddedConfigurations {
+  std::vector<std::string> Texts{
+      // Tahoma, the framework's default face and the one form descriptions name, falls back to
+      // DejaVu Sans Condensed (a condensed cut of a humanist sans, its widths within 2% of
+      // Tahoma's on the demonstration's captions) where it is not installed. "accept" puts the
+      // substitute after Tahoma itself, so an installed Tahoma is still used.
+      R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same"><family>Tahoma</family><accept><family>DejaVu Sans Condensed</family></accept></alias>
+</fontconfig>
+)"};
+  FcConfig* AppliedTo = nullptr;
+  size_t Applied = 0;
+};
+
+TAddedConfigurations& Added() {
+  static TAddedConfigurations* a = new TAddedConfigurations();
+  return *a;
+}
+
+// What a font's family resolved to, and the fonts made, by their LOGFONT: forgotten when the
+// configuration changes.
+std::map<std::pair<std::string, uint8_t>, std::string>& ResolvedFamilies() {
+  static auto* m = new std::map<std::pair<std::string, uint8_t>, std::string>();
+  return *m;
+}
+
+std::unordered_map<std::string, std::shared_ptr<TTextFont>>& MadeFonts() {
+  static auto* m = new std::unordered_map<std::string, std::shared_ptr<TTextFont>>();
+  return *m;
+}
+
+void ForgetResolvedFonts() {
+  ResolvedFamilies().clear();
+  MadeFonts().clear();
+}
+}  // namespace
+
+void UseFontConfiguration() {
+  TAddedConfigurations& a = Added();
+  FcConfig* current = FcConfigGetCurrent();
+  if (!current) return;
+  if (current != a.AppliedTo) {
+    if (a.AppliedTo) FcConfigDestroy(a.AppliedTo);
+    a.AppliedTo = FcConfigReference(current);
+    a.Applied = 0;
+  }
+  if (a.Applied == a.Texts.size()) return;
+  for (; a.Applied < a.Texts.size(); ++a.Applied)
+    FcConfigParseAndLoadFromMemory(current, reinterpret_cast<const FcChar8*>(a.Texts[a.Applied].c_str()), FcFalse);
+  ForgetResolvedFonts();
+}
+
+void AddFontConfiguration(const std::string& Xml) {
+  std::lock_guard lock(TextMutex());
+  Added().Texts.push_back(Xml);
+  UseFontConfiguration();
+}
+
+void FontDatabaseReloaded() {
+  UseFontConfiguration();
+  ForgetResolvedFonts();
+  pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(Engine().FontMap));
+}
 
 bool IsFontFamilyInstalled(const std::string& family) {
   if (family.empty()) return false;
@@ -92,13 +164,47 @@ const char* GenericKind(const std::string& requested, uint8_t pitchAndFamily) {
 }
 }  // namespace
 
+namespace {
+// The names fontconfig's configuration adds to any family as the last resort.
+bool IsGenericFamily(const std::string& name) {
+  static const char* const generic[] = {"sans-serif", "serif", "monospace", "sans", "mono", "cursive",
+                                        "fantasy", "system-ui", "emoji", "math", "fangsong"};
+  const std::string n = LowerCase(name);
+  for (const char* g : generic)
+    if (n == g) return true;
+  return false;
+}
+
+// The first installed family the configuration puts in place of Requested by an alias of that
+// name, before the generic families; empty when there is none.
+std::string AliasedFamily(const std::string& requested) {
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(requested.c_str()));
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  std::string found;
+  FcChar8* s = nullptr;
+  for (int i = 0; found.empty() && FcPatternGetString(pat, FC_FAMILY, i, &s) == FcResultMatch; ++i) {
+    const std::string family = reinterpret_cast<const char*>(s);
+    if (IsGenericFamily(family)) break;
+    if (family != requested && IsFontFamilyInstalled(family)) found = family;
+  }
+  FcPatternDestroy(pat);
+  return found;
+}
+}  // namespace
+
 std::string ResolveFontFamily(const std::string& requested, uint8_t pitchAndFamily) {
   std::lock_guard lock(TextMutex());
-  static std::map<std::pair<std::string, uint8_t>, std::string> cache;
+  UseFontConfiguration();
+  auto& cache = ResolvedFamilies();
   auto key = std::make_pair(requested, pitchAndFamily);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  std::string result = IsFontFamilyInstalled(requested) ? requested : MatchGeneric(GenericKind(requested, pitchAndFamily));
+  std::string result = requested;
+  if (!IsFontFamilyInstalled(requested)) {
+    result = AliasedFamily(requested);
+    if (result.empty()) result = MatchGeneric(GenericKind(requested, pitchAndFamily));
+  }
   cache.emplace(key, result);
   return result;
 }
@@ -185,7 +291,8 @@ std::shared_ptr<TTextFont> MakeTextFont(const LOGFONT& lf) {
 
 std::shared_ptr<TTextFont> TextFontFor(const LOGFONT& lf) {
   std::lock_guard lock(TextMutex());
-  static std::unordered_map<std::string, std::shared_ptr<TTextFont>> cache;
+  UseFontConfiguration();
+  auto& cache = MadeFonts();
   std::string key(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   for (int v : {lf.lfHeight, lf.lfWeight, int(lf.lfItalic), int(lf.lfUnderline), int(lf.lfStrikeOut), lf.lfEscapement,
                 lf.lfOrientation, int(lf.lfPitchAndFamily)}) {

@@ -1,9 +1,10 @@
 #pragma once
 // Font resolution and the shared text context (internal to the layer).
 //
-// A family that is not installed falls back to an installed family of the same kind: monospace
-// for fixed-pitch or modern fonts and names that say so, serif for roman fonts and serif names,
-// sans-serif otherwise ("Tahoma" on a machine without it becomes the installed sans family).
+// A family that is not installed falls back to the first installed family an alias of the
+// configuration names for it (the framework's own gives Tahoma DejaVu Sans Condensed), else to
+// an installed family of the same kind: monospace for fixed-pitch or modern fonts and names that
+// say so, serif for roman fonts and serif names, sans-serif otherwise.
 // Sizes: a negative LOGFONT height is the em size in pixels, a positive one the cell height
 // (ascent + descent), 0 the default of 11 pixels (8 points at 96 DPI).
 #include <memory>
@@ -62,6 +63,14 @@ std::shared_ptr<TTextFont> TextFontFor(const LOGFONT& lf);
 std::string ResolveFontFamily(const std::string& requested, uint8_t pitchAndFamily = 0);
 // True when fontconfig knows the family as installed.
 bool IsFontFamilyInstalled(const std::string& family);
+
+// Font configurations added to fontconfig's (the framework's own, Tahoma's substitute, first):
+// UseFontConfiguration applies those not yet applied to the current configuration, also after
+// fontconfig's configuration was made anew (call with TextMutex held); AddFontConfiguration
+// adds one; FontDatabaseReloaded forgets the resolved families and tells Pango.
+void UseFontConfiguration();
+void AddFontConfiguration(const std::string& Xml);
+void FontDatabaseReloaded();
 
 // The text engine is used from one thread at a time: every entry point holds this lock.
 std::recursive_mutex& TextMutex();

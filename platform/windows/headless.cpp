@@ -294,6 +294,20 @@ void Headless::KeyUp(WORD vk) {
   AfterInput();
 }
 
+void Headless::DeactivateApp() {
+  RequireUIThread("Headless::DeactivateApp");
+  HB();
+  TBackendEvents::AppDeactivated();
+  AfterInput();
+}
+
+void Headless::ActivateApp(HWND window) {
+  RequireUIThread("Headless::ActivateApp");
+  HB();
+  TBackendEvents::HostActivated(window);
+  AfterInput();
+}
+
 void Headless::KeyPress(WORD vk, const String& text) {
   KeyDown(vk, text);
   KeyUp(vk);

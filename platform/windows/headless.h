@@ -59,6 +59,11 @@ public:
   // Key presses typing each character (letters, digits, space and US punctuation; others go
   // as characters without a key).
   static void TypeText(const String& text);
+  // The desktop's activation: another program becomes the active one (the application's
+  // windows lose the activation), or the user brings a top-level window of the application
+  // back to the front.
+  static void DeactivateApp();
+  static void ActivateApp(HWND window);
 
   // What the screen shows of a window (its host's presented pixels, caret included), the
   // whole window or only its client area. False for a window that is not on the screen.

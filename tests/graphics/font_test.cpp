@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/font.h"
+#include "platform/graphics/fontenum.h"
 #include "platform/graphics/penbrush.h"
 #include "platform/graphics/text.h"
 
@@ -13,8 +14,9 @@ TEST(FontTest, MissingFamiliesFallBackToAnInstalledFamilyOfTheSameKind) {
     TFontPitch pitch;
     const char* resolved;
   };
-  // The test fonts are the DejaVu families.
-  for (Case c : {Case{"Tahoma", fpDefault, "DejaVu Sans"}, Case{"Courier New", fpDefault, "DejaVu Sans Mono"},
+  // The test fonts are the DejaVu families. Tahoma, missing, takes the substitute the framework
+  // configures for it (its widths are close to Tahoma's); the others the family of their kind.
+  for (Case c : {Case{"Tahoma", fpDefault, "DejaVu Sans Condensed"}, Case{"Courier New", fpDefault, "DejaVu Sans Mono"},
                  Case{"Some Missing Face", fpFixed, "DejaVu Sans Mono"}, Case{"Times New Roman", fpDefault, "DejaVu Serif"},
                  Case{"DejaVu Serif", fpDefault, "DejaVu Serif"}}) {
     TFont f;
@@ -26,8 +28,31 @@ TEST(FontTest, MissingFamiliesFallBackToAnInstalledFamilyOfTheSameKind) {
   TSurface s(1, 1);
   HDC dc = CreateSurfaceDC(&s);
   SelectObject(dc, f.Handle());
-  EXPECT_EQ(GetTextFace(dc), "DejaVu Sans");
+  EXPECT_EQ(GetTextFace(dc), "DejaVu Sans Condensed") << "the default face, Tahoma";
   DeleteDC(dc);
+}
+
+// A configuration a program adds: its alias names the family a missing one falls back to (the
+// first installed one it names); one naming nothing installed leaves the family of the kind.
+TEST(FontTest, AddedConfigurationsGiveMissingFamiliesTheirSubstitute) {
+  AddFontConfiguration(R"(<?xml version="1.0"?>
+<fontconfig>
+  <alias binding="same"><family>Kalvora Test Serif</family>
+    <accept><family>No Such Face</family><family>DejaVu Serif</family></accept></alias>
+  <alias binding="same"><family>Kalvora Test Nothing</family><accept><family>No Such Face</family></accept></alias>
+</fontconfig>)");
+  TFont f;
+  f.SetName("Kalvora Test Serif");
+  EXPECT_EQ(f.ResolvedName(), "DejaVu Serif");
+  f.SetName("Kalvora Test Nothing");
+  EXPECT_EQ(f.ResolvedName(), "DejaVu Sans");
+  // The configuration stays in force when the font database is read again.
+  ReloadFontDatabase();
+  TFont g;
+  g.SetName("Kalvora Test Serif");
+  EXPECT_EQ(g.ResolvedName(), "DejaVu Serif");
+  g.SetName("Tahoma");
+  EXPECT_EQ(g.ResolvedName(), "DejaVu Sans Condensed");
 }
 
 TEST(FontTest, SizeAndHeightAt96Dpi) {

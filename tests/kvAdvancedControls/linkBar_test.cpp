@@ -111,6 +111,36 @@ TEST_F(LinkBarTest, ThePressOrTheReleaseClicksAsHoldSelectedItemSays) {
   EXPECT_EQ(log, (Log{"item5", "bar5"})) << "on the release";
 }
 
+// An entry created at the index ItemIndex names is marked active, whether or not the bar holds
+// its selection; added at the end or inserted.
+TEST_F(LinkBarTest, AnEntryCreatedAtItemIndexIsMarkedActive) {
+  for (bool hold : {false, true}) {
+    SCOPED_TRACE(hold);
+    bar->Items()->Clear();
+    bar->SetHoldSelectedItem(hold);
+    bar->Items()->Add()->SetCaption("A");
+    bar->SetItemIndex(2);  // past the items: stored without effect
+    EXPECT_EQ(bar->ItemIndex(), 2);
+    EXPECT_FALSE(bar->Items()->Items(0)->Active());
+    bar->Items()->Add()->SetCaption("B");
+    EXPECT_FALSE(bar->Items()->Items(1)->Active());
+    TkvLinkBarItem* c = bar->Items()->Add();
+    EXPECT_TRUE(c->Active());
+    EXPECT_TRUE(bar->IsItemShownActive(2));
+    EXPECT_FALSE(bar->Items()->Items(0)->Active());
+    // Inserted at the index.
+    bar->Items()->Clear();
+    bar->Items()->Add();
+    bar->Items()->Add();
+    bar->SetItemIndex(3);
+    TkvLinkBarItem* inserted = bar->Items()->Insert(1);
+    EXPECT_FALSE(inserted->Active()) << "index 1";
+    TkvLinkBarItem* atIndex = bar->Items()->Insert(3);
+    EXPECT_EQ(atIndex->Index(), 3);
+    EXPECT_TRUE(atIndex->Active());
+  }
+}
+
 TEST_F(LinkBarTest, HeadersDisabledEntriesAndEmptySpaceFireNothing) {
   MainWindowItems();
   bar->SetBounds(0, 0, 201, 450);  // room below the last entry

@@ -359,6 +359,62 @@ TEST_F(ButtonTest, RepeatAt600MsThenEvery100AndNeverUnseen) {
   EXPECT_EQ(*clicks, 0);
 }
 
+// A button held by Space that loses the focus drops its pressed look without a click, and its
+// auto-repeat stops; the key-downs a held Space repeats are no new presses.
+TEST_F(ButtonTest, SpaceHeldThenTheFocusLeaves) {
+  auto* other = Add(20, 100);
+  button->SetRepeatClick(true);
+  auto clicks = CountClicks(button);
+  button->SetFocus();
+  Headless::KeyDown(VK_SPACE);
+  Headless::AdvanceTime(650);
+  EXPECT_EQ(*clicks, 1) << "the first repeated click";
+  Press(other, 50, 17);
+  Release(other, 50, 17);
+  ASSERT_TRUE(other->Focused());
+  EXPECT_FALSE(button->IsDown());
+  EXPECT_NE(button->GetCtrlState(), kvsPressed);
+  EXPECT_FALSE(button->RepeatTimerRunning());
+  Headless::AdvanceTime(2000);
+  EXPECT_EQ(*clicks, 1) << "no click at the focus loss nor after it";
+  Headless::KeyUp(VK_SPACE);
+  EXPECT_EQ(*clicks, 1);
+
+  // A grouped button that may go all up, held down by Space: down once, and it stays down.
+  auto* grouped = Add(130, 100);
+  grouped->SetGroupIndex(2);
+  grouped->SetAllowAllUp(true);
+  auto groupClicks = CountClicks(grouped);
+  grouped->SetFocus();
+  for (int i = 0; i < 3; ++i) Headless::KeyDown(VK_SPACE);
+  Headless::KeyUp(VK_SPACE);
+  EXPECT_TRUE(grouped->Down());
+  EXPECT_EQ(*groupClicks, 1);
+  // A plain button held by Space clicks once at the release, whatever the repeats.
+  *clicks = 0;
+  button->SetRepeatClick(false);
+  button->SetFocus();
+  for (int i = 0; i < 3; ++i) Headless::KeyDown(VK_SPACE);
+  Headless::KeyUp(VK_SPACE);
+  EXPECT_EQ(*clicks, 1);
+}
+
+// The click executes the action without naming a component for it.
+TEST_F(ButtonTest, AClickExecutesTheActionWithoutAComponent) {
+  auto* action = New<TAction>(form);
+  int executed = 0;
+  TComponent* component = form;
+  action->OnExecute = [&](TObject*) {
+    ++executed;
+    component = action->ActionComponent();
+  };
+  button->SetAction(action);
+  Press(button, 50, 17);
+  Release(button, 50, 17);
+  EXPECT_EQ(executed, 1);
+  EXPECT_EQ(component, nullptr);
+}
+
 TEST_F(ButtonTest, AnAcceleratorFocusesWithoutClicking) {
   auto* second = Add(20, 100);
   second->SetCaption("&Second");

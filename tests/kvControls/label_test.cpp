@@ -2,6 +2,7 @@
 // prefix rule for "&"), sizing deferred while loading, the accelerator and its focus control,
 // and where the text is painted.
 #include "kvControls/panels_support.h"
+#include "support/ink.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/text.h"
 #include "platform/streaming/formreader.h"
@@ -262,12 +263,15 @@ TEST_F(LabelTest, DisabledLabelIsGreyInTheNativeLook) {
   label->SetEnabled(false);
   TSurface s;
   Shot(form, s);
-  bool black = false, grey = false;
+  // Every pixel of the text is white blended towards clGrayText (black ink would be darker than
+  // it wherever it covers much of a pixel), and the ink covers some pixels well.
+  int strongest = 0, other = 0;
   for (int y = 40; y < 40 + label->Height(); ++y)
     for (int x = 100; x < 100 + label->Width(); ++x) {
-      black |= Px(s, x, y) == Opaque(clBlack);
-      grey |= Px(s, x, y) == Opaque(clGrayText);
+      const int a = InkCoverage(Px(s, x, y), Opaque(clWhite), Opaque(clGrayText));
+      if (a < 0) ++other;
+      else strongest = std::max(strongest, a);
     }
-  EXPECT_FALSE(black);
-  EXPECT_TRUE(grey);
+  EXPECT_EQ(other, 0) << "ink of another colour";
+  EXPECT_GE(strongest, 192);
 }

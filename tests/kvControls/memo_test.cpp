@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "controls/support.h"
+#include "support/ink.h"
 #include "kv/kvControls/kvControls.h"
 #include "kv/kvControls/kvMemo.h"
 #include "kvControls/panels_support.h"
@@ -74,11 +75,17 @@ TEST_F(MemoTest, ADisabledMemoWithThreeVisibleLinesDrawsTwoOfThem) {
   EXPECT_GT(Ink(*s, top, top + lineHeight, ground), 0);
   EXPECT_GT(Ink(*s, top + lineHeight, top + 2 * lineHeight, ground), 0);
   EXPECT_EQ(Ink(*s, top + 2 * lineHeight, s->Height(), ground), 0);
-  // In the disabled colour.
-  int grey = 0;
-  for (int y = 0; y < s->Height(); ++y)
-    for (int x = 0; x < s->Width(); ++x) grey += (s->Row(y)[x] | 0xFF000000u) == Pixel(clGrayText);
-  EXPECT_GT(grey, 0);
+  // In the disabled colour: the ink is the ground blended towards clGrayText, some of it well
+  // covered (the client area less its one-pixel frame).
+  int strongest = 0, other = 0;
+  for (int y = 1; y < s->Height() - 1; ++y)
+    for (int x = 1; x < s->Width() - 1; ++x) {
+      const int a = InkCoverage(s->Row(y)[x], ground, Pixel(clGrayText));
+      if (a < 0) ++other;
+      else strongest = std::max(strongest, a);
+    }
+  EXPECT_EQ(other, 0) << "ink of another colour";
+  EXPECT_GE(strongest, 192);
 }
 
 TEST_F(MemoTest, ADisabledMemoNeverReadsPastItsLastLine) {

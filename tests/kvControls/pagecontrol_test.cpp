@@ -292,6 +292,62 @@ TEST_F(PageControlTest, TheClosedPageIsTheOnePressedNotTheActiveOne) {
   EXPECT_EQ(pc->ActivePage(), pc->Pages(0));
 }
 
+// A press on a close button dragged off the button, off the tab and off the control, then back
+// and released on the button, closes that page; the button shows pressed only while the pointer
+// is over it.
+TEST_F(PageControlTest, AClosePressDraggedOffAndBackCloses) {
+  auto* pc = Add(10, 10, 460, 150, 3);
+  pc->SetShowCloseButtons(true);
+  TCloseLog log;
+  pc->OnClose = TkvTabCloseEvent(&log, &TCloseLog::Close);
+  Application->ProcessMessages();
+  const TPoint button = pc->ClientToScreen(Center(Sheet(pc, 1)->CloseButtonRect));
+  Headless::MouseMove(button.X, button.Y);
+  Headless::MouseDown(VK_LBUTTON, button.X, button.Y);
+  Application->ProcessMessages();
+  const TRect tab = pc->TabRect(1);
+  for (TPoint p : {pc->ClientToScreen(TPoint(tab.Left + 4, Center(tab).Y)), pc->ClientToScreen(Center(pc->TabRect(2))),
+                   pc->ClientToScreen(TPoint(200, 100)), TPoint(1020, 760)}) {
+    Headless::MouseMove(p.X, p.Y);
+    Application->ProcessMessages();
+    EXPECT_FALSE(Sheet(pc, 1)->CloseButtonMouseIn) << p.X << "," << p.Y;
+  }
+  const TPoint back = pc->ClientToScreen(Center(Sheet(pc, 1)->CloseButtonRect));
+  Headless::MouseMove(back.X, back.Y);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Sheet(pc, 1)->CloseButtonMouseIn);
+  EXPECT_TRUE(Sheet(pc, 1)->CloseButtonMouseDown);
+  Headless::MouseUp(VK_LBUTTON, back.X, back.Y);
+  Application->ProcessMessages();
+  ASSERT_EQ(log.Asked.size(), 1u);
+  EXPECT_EQ(log.Asked[0], pc->Pages(1));
+  EXPECT_FALSE(pc->Pages(1)->TabVisible());
+}
+
+// Closing the last page shows the page before it; with the tabs hidden another page is shown,
+// never one closed before, until none is left.
+TEST_F(PageControlTest, ClosingShowsTheNextPageElseThePageBefore) {
+  auto* pc = Add(10, 10, 460, 150, 5);
+  pc->SetActivePage(pc->Pages(4));
+  pc->CloseActivePage();
+  EXPECT_EQ(pc->ActivePage(), pc->Pages(3));
+  pc->SetActivePage(pc->Pages(1));
+  pc->CloseActivePage();
+  EXPECT_EQ(pc->ActivePage(), pc->Pages(2)) << "the next page with a tab";
+  pc->SetHideTabs(true);
+  EXPECT_EQ(pc->ActivePage(), pc->Pages(2));
+  for (int expected : {3, 0}) {
+    pc->CloseActivePage();
+    ASSERT_NE(pc->ActivePage(), nullptr);
+    EXPECT_EQ(pc->ActivePage(), pc->Pages(expected));
+    EXPECT_TRUE(pc->Pages(expected)->Visible());
+  }
+  pc->CloseActivePage();
+  EXPECT_EQ(pc->ActivePage(), nullptr) << "every page closed";
+  pc->SetHideTabs(false);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(pc->Pages(i)->TabVisible()) << i;
+}
+
 TEST_F(PageControlTest, FreeOnCloseFreesTheClosedPage) {
   auto* pc = Add(10, 10, 460, 150, 3);
   pc->SetShowCloseButtons(true);

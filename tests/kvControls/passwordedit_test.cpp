@@ -217,6 +217,45 @@ TEST_F(PasswordEditTest, WordMoves) {
   ExpectSelection(e, 4, 0, 4);
 }
 
+// Ctrl+Right from the end of a word (or from spaces) stops at the start of the next word; a
+// double click selects the word under the pointer, also on its first letter, with the spaces
+// after it.
+TEST_F(PasswordEditTest, WordMovesFromAWordsEndAndDoubleClicksOnAFirstLetter) {
+  struct TCase {
+    const char* Text;
+    int From, To;
+  };
+  const TCase cases[] = {{"one two", 3, 4}, {"one two three", 3, 4}, {"one  two", 3, 5},
+                         {"  one", 0, 2},   {"one two three", 7, 8}, {"a b", 1, 2}};
+  auto* e = Add();
+  for (const TCase& c : cases) {
+    e->SetText(c.Text);
+    EXPECT_EQ(e->WordRight(c.From), c.To) << '"' << c.Text << "\" " << c.From;
+  }
+  e->SetText("one two three");
+  e->SetFocus();
+  // 't' of "two" is the fifth cell (cells are 10 pixels wide from x = 2).
+  const TPoint two = At(e, 2 + 4 * 10 + 3, 10);
+  Headless::DoubleClick(two.X, two.Y);
+  Application->ProcessMessages();
+  ExpectSelection(e, 8, 4, 4);
+  const TPoint three = At(e, 2 + 8 * 10 + 3, 10);
+  Headless::DoubleClick(three.X, three.Y);
+  Application->ProcessMessages();
+  ExpectSelection(e, 13, 8, 5);
+}
+
+// A character message carrying a surrogate or a value past U+10FFFF types nothing.
+TEST_F(PasswordEditTest, CharactersThatAreNoCodePointsAreRefused) {
+  auto* e = Focused("ab");
+  for (WPARAM bad : {WPARAM(0xD800), WPARAM(0xDFFF), WPARAM(0x110000), WPARAM(0xFFFFFFFF)}) {
+    SendMessage(e->Handle(), WM_CHAR, bad, 0);
+    EXPECT_EQ(e->TextLength(), 2) << bad;
+  }
+  SendMessage(e->Handle(), WM_CHAR, 0x1F600, 0);
+  EXPECT_EQ(e->TextLength(), 3) << "a code point beyond the basic plane is one character";
+}
+
 TEST_F(PasswordEditTest, EditingKeysLimitsAndReadOnly) {
   auto* e = Focused("abcd");
   int changes = 0;

@@ -236,6 +236,37 @@ TEST_F(ToggleTest, ProgrammaticAndUserChangesReportOnce) {
   EXPECT_EQ(checkReports, 1);
 }
 
+// A click on a group's button runs the group's change notification (CM_CHANGED), then
+// OnButtonClick.
+TEST_F(ToggleTest, AGroupTellsItsChangeBeforeOnButtonClick) {
+  auto* radio = New<TkvRadioGroup>(form);
+  radio->SetParent(form);
+  radio->SetBounds(10, 10, 200, 150);
+  auto* checks = New<TkvCheckGroup>(form);
+  checks->SetParent(form);
+  checks->SetBounds(220, 10, 200, 150);
+  for (const char* s : {"A", "B"}) {
+    radio->Items()->Add(s);
+    checks->Items()->Add(s);
+  }
+  Application->ProcessMessages();
+  for (TkvCustomButtonGroup* group : {static_cast<TkvCustomButtonGroup*>(radio), static_cast<TkvCustomButtonGroup*>(checks)}) {
+    std::vector<String> log;
+    const TMessageMethod old = group->WindowProc();
+    group->SetWindowProc([&, old](TMessage& M) {
+      if (M.Msg == CM_CHANGED) {
+        log.push_back("changed");
+        EXPECT_EQ(M.LParam, reinterpret_cast<LPARAM>(group));
+      }
+      old(M);
+    });
+    group->OnButtonClick = [&](TObject*) { log.push_back("click"); };
+    ClickOn(group->Buttons(1));
+    EXPECT_EQ(log, (std::vector<String>{"changed", "click"})) << group->ClassName();
+    group->SetWindowProc(old);
+  }
+}
+
 TEST_F(ToggleTest, SettingsReachTheButtons) {
   auto* images = New<TImageList>(form);
   images->SetSize(16, 16);

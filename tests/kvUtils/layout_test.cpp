@@ -133,7 +133,8 @@ TEST_F(ImageAndTextTest, TextWithColourBarUnderIt) {
   box.Canvas()->Font()->SetColor(clBlack);
   DrawImageAndTextLeft(box.Canvas(), r, -1, 4, 0, "Label", -1, &list, true, true, clBlue, false, false);
   TSize text = MeasureText(box.Canvas(), "Label", 80, DT_WORDBREAK | DT_EXPANDTABS);
-  int left = 40 - text.cx / 2, top = 15 - text.cy / 2;
+  // Centred as the layout centres (the remainder of an odd width goes to the right).
+  int left = (80 - text.cx) / 2, top = (30 - text.cy) / 2;
   for (int y = top + text.cy; y < top + text.cy + 3; ++y) {
     EXPECT_EQ(box.At(left, y), kBlue) << y;
     EXPECT_EQ(box.At(left + text.cx - 1, y), kBlue) << y;

@@ -4,6 +4,7 @@
 
 #include "kv/kvUtils/kvText.h"
 #include "support.h"
+#include "support/ink.h"
 
 using namespace kalvora;
 
@@ -87,10 +88,17 @@ TEST(TextTest, RotatedTextUsesItsColourAndLeavesTheFontTurned) {
   after.Canvas()->Font()->SetColor(clBlack);
   DrawRotatedText(after.Canvas(), 0, 0, 0, "ab", clRed);
   after.Canvas()->TextOut(20, 0, "ab");
-  bool black = false;
+  // Black ink: white blended towards black (red ink would not be such a blend), well covered
+  // somewhere.
+  int strongest = 0, other = 0;
   for (int y = 0; y < 20; ++y)
-    for (int x = 20; x < 40; ++x) black = black || after.At(x, y) == kBlack;
-  EXPECT_TRUE(black);
+    for (int x = 20; x < 40; ++x) {
+      const int a = kvtest::InkCoverage(after.At(x, y), kWhite, kBlack);
+      if (a < 0) ++other;
+      else strongest = std::max(strongest, a);
+    }
+  EXPECT_EQ(other, 0);
+  EXPECT_GE(strongest, 192);
 }
 
 TEST(TextTest, TrimTextToWidth) {

@@ -85,7 +85,7 @@ endfunction()
 function(build_with_pkgconfig prefix dir)
   copy_example("${dir}/src")
   file(GLOB pcdir "${prefix}/lib*/pkgconfig" "${prefix}/lib/*/pkgconfig")
-  set(modules kalvora-kvAdvancedControls kalvora-styles)
+  set(modules kalvora-kvAdvancedControls kalvora-kvExtControls kalvora-styles)
   set(flags --cflags --libs)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${pcdir}" pkg-config ${flags} ${modules}
                   RESULT_VARIABLE code OUTPUT_VARIABLE pc ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)

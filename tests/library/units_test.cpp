@@ -12,6 +12,7 @@
 
 #include "kv/kvAdvancedControls/kvAdvancedControls.h"
 #include "kv/kvControls/kvControls.h"
+#include "kv/kvExtControls/kvExtControls.h"
 #include "kv/kvImageCollection/kvImageCollection.h"
 #include "kv/kvShellControls/kvShellControls.h"
 #include "kv/kvUtils/kvUtils.h"
@@ -46,7 +47,8 @@ TEST(Units, TheUmbrellaHeadersStartEveryUnitAfterTheUnitsItUses) {
   std::vector<std::string> names;
   for (const TUnit* u : started) names.push_back(u->Library());
   for (const char* lib : {"kv_core", "kv_graphics", "kv_themes", "kv_controls", "kv_widgets", "kv_styles", "kvUtils",
-                          "kvImageCollection", "kvControls", "kvAdvancedControls", "kvShellControls"})
+                          "kvImageCollection", "kvControls", "kvAdvancedControls", "kvExtControls",
+                          "kvShellControls"})
     EXPECT_NE(std::find(names.begin(), names.end(), lib), names.end()) << lib << " was not started";
   for (size_t i = 0; i < started.size(); ++i)
     for (const TUnit* used : started[i]->Uses()) {

@@ -9,6 +9,7 @@
 // The umbrella headers start every library unit, so a description may name any class.
 #include "kv/kvAdvancedControls/kvAdvancedControls.h"
 #include "kv/kvControls/kvControls.h"
+#include "kv/kvExtControls/kvExtControls.h"
 #include "kv/kvImageCollection/kvImageCollection.h"
 #include "kv/kvUtils/kvUtils.h"
 #include "platform/framework.h"

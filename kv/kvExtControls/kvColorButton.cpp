@@ -1,4 +1,4 @@
-#include "kv/kvControls/kvColorButton.h"
+#include "kv/kvExtControls/kvColorButton.h"
 
 #include "kv/kvUtils/kvColors.h"
 #include "platform/graphics/bitmap.h"
@@ -96,6 +96,12 @@ void TkvColorButton::SetShowMoreColor(bool Value) {
   if (!Designing(this)) UpdateItems();
 }
 
+void TkvColorButton::CloseOpenGrid() {
+  // An open grid was laid out for the items about to change: it closes (without a pick) and
+  // the button's pressed look ends with it.
+  if (FColorMenu && FColorMenu->PopupWindow()) FColorMenu->Hide();
+}
+
 void TkvColorButton::SetColorDialog(TColorDialog* Value) {
   if (FColorDialog == Value) return;
   if (FColorDialog) FColorDialog->RemoveFreeNotification(this);
@@ -124,6 +130,7 @@ void TkvColorButton::Loaded() {
 
 void TkvColorButton::UpdateItems() {
   if (!FColorMenu || !FColorImages) return;
+  CloseOpenGrid();
   SetGalleryMenu(FColorMenu);
   SetDropDownMenu(nullptr);
   FColorImages->Clear();

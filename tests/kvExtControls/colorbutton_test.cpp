@@ -3,7 +3,7 @@
 // (the dialog answered by keys, cancelled, an external dialog freed elsewhere), change events,
 // form descriptions, and sheets of the page's two colour buttons closed and open.
 #include "controls/support.h"
-#include "kv/kvControls/kvColorButton.h"
+#include "kv/kvExtControls/kvColorButton.h"
 #include "platform/streaming/formreader.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
@@ -177,6 +177,26 @@ TEST_F(ColorButtonTest, MoreColorsAsksTheDialog) {
   Headless::Schedule(10, [] { Headless::KeyPress(VK_ESCAPE); });
   ClickItem(41);
   EXPECT_EQ(shown, 1);
+}
+
+// Switching the "Automatic" or "More colors..." entry while the grid is open closes the grid:
+// its cells were laid out for the old items.
+TEST_F(ColorButtonTest, SwitchingAnEntryWhileOpenClosesTheGrid) {
+  for (int which = 0; which < 2; ++which) {
+    Open();
+    // "More colors..." first, so that the last cell is a colour afterwards.
+    if (which == 0) button->SetShowMoreColor(false);
+    else button->SetShowAutoColor(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(Menu()->PopupWindow(), nullptr) << which;
+    EXPECT_FALSE(button->MenuTracking());
+    EXPECT_NE(button->GetCtrlState(), kvsPressed);
+    // Opened again, every cell picks its colour.
+    Open();
+    ClickItem(Menu()->Items()->Count() - 1);
+    EXPECT_EQ(Menu()->PopupWindow(), nullptr);
+  }
+  EXPECT_EQ(button->ColorValue(), TColor(0x00FFFFFF)) << "the last colour of the grid";
 }
 
 TEST_F(ColorButtonTest, FromADescriptionTheItemsFollowTheStoredSettings) {

@@ -1,4 +1,4 @@
-#include "kv/kvControls/kvFontLists.h"
+#include "kv/kvExtControls/kvFontLists.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -147,13 +147,14 @@ void TkvFontItemControl<Base>::PopulateList() {
   items->BeginUpdate();
   try {
     items->Clear();
-    // The families that pass, each once; added in the list's order when it sorts, so that
+    // The families that pass, each once (names that differ only in letter case are one
+    // family, whose first spelling stays); added in the list's order when it sorts, so that
     // every item goes to the end (a sorted list would otherwise move its tail for each).
     std::unordered_set<std::string> seen;
     std::vector<const TFontFamilyInfo*> chosen;
     auto choose = [&](const std::vector<TFontFamilyInfo>& Families) {
       for (const TFontFamilyInfo& f : Families)
-        if (FontFamilyPasses(f, FOptions) && seen.insert(f.Name).second) chosen.push_back(&f);
+        if (FontFamilyPasses(f, FOptions) && seen.insert(LowerCase(f.Name)).second) chosen.push_back(&f);
     };
     const auto screen = ScreenFontFamilies();
     std::vector<TFontFamilyInfo> printer;

@@ -2,8 +2,12 @@
 // fonts (each once, sorted, with their type), FontName in any case and its clicks, the selection
 // kept by name across a refill, a FontName read from a description, the TrueType mark drawn
 // for every item of a TrueType-only list, and sheets of both pickers closed and open.
+#include <fontconfig/fontconfig.h>
+#include <filesystem>
+#include <fstream>
+
 #include "controls/support.h"
-#include "kv/kvControls/kvControls.h"
+#include "kv/kvExtControls/kvExtControls.h"
 #include "platform/streaming/formreader.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
@@ -131,6 +135,75 @@ TEST_F(FontListTest, FontNameInAnyCaseAndTheClicksItRaises) {
   SendMessage(combo->Handle(), WM_FONTCHANGE, 0, 0);
   EXPECT_EQ(combo->FontName(), "DejaVu Serif");
   EXPECT_EQ(comboClicks, 1);
+}
+
+// A font database of the test's own while it lives: a folder with copies of some of the pinned
+// DejaVu files, an optional scan rule, and FONTCONFIG_FILE naming it; the pinned one is back
+// afterwards.
+class TOwnFonts {
+public:
+  explicit TOwnFonts(const std::vector<std::string>& Files, const std::string& Rules = {})
+      : FDir(std::filesystem::path(testing::TempDir()) /
+             ("fonts-" + std::to_string(reinterpret_cast<uintptr_t>(this)))) {
+    std::filesystem::remove_all(FDir);
+    std::filesystem::create_directories(FDir / "fonts");
+    for (const std::string& f : Files) Add(f);
+    std::ofstream(FDir / "fonts.conf") << "<?xml version=\"1.0\"?><fontconfig><dir>" << (FDir / "fonts").string()
+                                       << "</dir><cachedir>" << (FDir / "cache").string()
+                                       << "</cachedir><config><rescan><int>0</int></rescan></config>" << Rules
+                                       << "</fontconfig>";
+    if (const char* old = getenv("FONTCONFIG_FILE")) FOld = old;
+    setenv("FONTCONFIG_FILE", (FDir / "fonts.conf").c_str(), 1);
+    FcInitReinitialize();
+    FontFamiliesChanged();
+  }
+  ~TOwnFonts() {
+    setenv("FONTCONFIG_FILE", FOld.c_str(), 1);
+    FcInitReinitialize();
+    FontFamiliesChanged();
+    std::filesystem::remove_all(FDir);
+  }
+  // Installs one more file.
+  void Add(const std::string& File) {
+    std::filesystem::copy_file(std::filesystem::path("/usr/share/fonts/truetype/dejavu") / File, FDir / "fonts" / File);
+  }
+
+private:
+  std::filesystem::path FDir;
+  std::string FOld;
+};
+
+// Families whose names differ only in letter case are one family in the list (the first
+// spelling stays).
+TEST_F(FontListTest, FamiliesThatDifferInCaseAreListedOnce) {
+  TOwnFonts fonts({"DejaVuSans.ttf", "DejaVuSerif.ttf", "DejaVuSansMono.ttf"},
+                  "<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>DejaVuSerif.ttf</string>"
+                  "</test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>DEJAVU SANS</string></edit>"
+                  "</match>");
+  list->Reset();
+  std::vector<String> lowered;
+  for (const String& n : Names(list->Items())) lowered.push_back(LowerCase(n));
+  EXPECT_EQ(lowered, (std::vector<String>{"dejavu sans", "dejavu sans mono"}));
+}
+
+// The platform notices fonts installed while the program runs when the application is activated
+// again, and tells the windows: the font combo box refills and keeps its family.
+TEST_F(FontListTest, FontsInstalledWhileRunningReachTheComboBox) {
+  TOwnFonts fonts({"DejaVuSans.ttf"});
+  combo->Reset();
+  combo->SetFontName("DejaVu Sans");
+  EXPECT_EQ(Names(combo->Items()), (std::vector<String>{"DejaVu Sans"}));
+  // A window with a frame, which the desktop activates (the test's form is a bare pop-up).
+  TForm* framed = MakeForm(150, 150, 200, 100);
+  framed->SetBorderStyle(bsSingle);
+  framed->Show();
+  Application->ProcessMessages();
+  fonts.Add("DejaVuSerif.ttf");
+  Headless::DeactivateApp();
+  Headless::ActivateApp(framed->Handle());
+  Application->ProcessMessages();
+  EXPECT_EQ(Names(combo->Items()), (std::vector<String>{"DejaVu Sans", "DejaVu Serif"}));
+  EXPECT_EQ(combo->FontName(), "DejaVu Sans");
 }
 
 class TFontForm : public TForm {

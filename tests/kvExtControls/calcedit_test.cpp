@@ -4,7 +4,7 @@
 // closing on Esc, on a click outside and on focus loss, never taking activation); sheets of
 // the pop-up in the six looks.
 #include "controls/support.h"
-#include "kv/kvControls/kvCalcEdit.h"
+#include "kv/kvExtControls/kvCalcEdit.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/windows/input.h"
@@ -66,6 +66,24 @@ TEST(CalcEngine, AnErrorTakesOnlyC) {
   EXPECT_EQ(Keys(e, U"*"), "1E300");
   e.MemoryRecall();
   EXPECT_EQ(Keys(e, U"="), "Error") << "overflow";
+}
+
+// '=', '%' and Enter whose pending operation ends in an error still finish the operator step:
+// the operator and operand are recorded and the result is reported after the error.
+TEST(CalcEngine, AnErrorResultStillFinishesTheOperatorStep) {
+  for (char32_t key : {U'=', U'%', char32_t(13)}) {
+    TkvCalcEngine e;
+    e.Beep = nullptr;
+    std::vector<String> events;
+    e.OnError = [&] { events.push_back("error"); };
+    e.OnResult = [&] { events.push_back("result"); };
+    Keys(e, U"7/0");
+    e.ProcessKey(key);
+    EXPECT_EQ(e.Text(), "Error");
+    EXPECT_EQ(events, (std::vector<String>{"error", "result"})) << int(key);
+    EXPECT_EQ(e.Operator(), key);
+    EXPECT_EQ(e.Operand(), 0) << "the display's number in the error state";
+  }
 }
 
 TEST(CalcEngine, PrecisionCountsDigitsAndTheSeparator) {
@@ -212,7 +230,10 @@ TEST_F(CalcEditTest, DropDownTypeAndOkIntoTheValue) {
   TkvPopupCalculatorForm* calc = edit->Calculator();
   EXPECT_EQ(calc->Width(), 220);
   EXPECT_EQ(calc->Height(), 150 + 25 + 2);
-  EXPECT_EQ(calc->BoundsRect().TopLeft(), edit->ClientToScreen(TPoint(0, 0)) + TPoint(0, edit->Height()));
+  // Under the edit's outer corner (its frame included), not its client origin.
+  const TPoint outer = form->ClientToScreen(edit->BoundsRect().TopLeft());
+  EXPECT_NE(outer, edit->ClientToScreen(TPoint(0, 0))) << "the edit has a frame";
+  EXPECT_EQ(calc->BoundsRect().TopLeft(), outer + TPoint(0, edit->Height()));
   EXPECT_EQ(Panel()->Text(), "12");
   // Keys typed into the edit reach the calculator; the edit's text stays.
   Headless::TypeText("+3");
@@ -233,6 +254,22 @@ TEST_F(CalcEditTest, DropDownTypeAndOkIntoTheValue) {
   Application->ProcessMessages();
   EXPECT_FALSE(edit->CalculatorOpen());
   EXPECT_EQ(edit->Value(), 30);
+}
+
+// A pop-up that ends exactly at the screen's bottom edge fits below the edit; one pixel more
+// and it opens above.
+TEST_F(CalcEditTest, ThePopUpFlipsAboveOnlyWhenItDoesNotFit) {
+  const int h = 150 + 25 + 2;
+  for (int over : {0, 1}) {
+    const int editTop = form->ClientToScreen(TPoint(0, 0)).Y + edit->Top();
+    form->SetTop(form->Top() + (Screen->Height() - h - edit->Height() + over) - editTop);
+    Application->ProcessMessages();
+    const TPoint outer = form->ClientToScreen(edit->BoundsRect().TopLeft());
+    ASSERT_EQ(outer.Y + edit->Height() + h, Screen->Height() + over);
+    Open();
+    EXPECT_EQ(edit->Calculator()->Top(), over ? outer.Y - h : outer.Y + edit->Height()) << over;
+    edit->CloseCalculator();
+  }
 }
 
 TEST_F(CalcEditTest, MemoryAndTheLastDisplayAcrossDropDowns) {

@@ -56,6 +56,8 @@ public:
   TCustomImageList* ColorImages() const { return FColorImages; }
   // Rebuilds the items from the settings; the button's gallery becomes its own menu again.
   void UpdateItems();
+  // Closes the grid when it is open (its cells belong to the items before a rebuild).
+  void CloseOpenGrid();
 
 protected:
   void Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) override;

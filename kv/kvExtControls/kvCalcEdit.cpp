@@ -1,4 +1,4 @@
-#include "kv/kvControls/kvCalcEdit.h"
+#include "kv/kvExtControls/kvCalcEdit.h"
 
 #include <cmath>
 #include <limits>
@@ -206,7 +206,8 @@ void TkvCalcEngine::ProcessKey(char32_t Key) {
             break;
           default: break;
         }
-        if (FStatus == csError) return;
+        // An error result still finishes the step: the operator and the operand (0 in the
+        // error state) are recorded and '=', '%' and Enter report their result after the error.
       }
       FOperandReady = false;
       FOperator = Key;
@@ -601,7 +602,10 @@ void TkvCalcEdit::DropDownCalculator() {
   }
   const int w = 220, h = panel->Height() + FCalc->DisplayLabel()->Height() + 2;
   FCalc->SetBounds(FCalc->Left(), FCalc->Top(), w, h);
-  const TPoint p = ClientToScreen(TPoint(0, 0));
+  // The edit's outer corner (its frame included), not its client origin.
+  TRect outer;
+  GetWindowRect(Handle(), &outer);
+  const TPoint p = outer.TopLeft();
   int y = p.Y + Height();
   if (y + h > Screen->Height()) y = p.Y - h;
   int x = p.X;

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "bench.h"
-#include "kv/kvControls/kvFontLists.h"
+#include "kv/kvExtControls/kvFontLists.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/windows/backend.h"
