@@ -631,20 +631,8 @@ void TkvAdvancedCustomComboBox::SetDropDownCount(int Value) {
 }
 
 void TkvAdvancedCustomComboBox::SetListBoxWallpapers(TkvImageCollection* Value) {
-  if (FListBoxWallpapers == Value) return;
-  if (FListBoxWallpapers) FListBoxWallpapers->RemoveFreeNotification(this);
-  FListBoxWallpapers = Value;
-  if (Value) Value->FreeNotification(this);
+  StoreReference(this, FListBoxWallpapers, Value);
 }
-
-namespace {
-template <class T>
-void StoreAndRepaint(TkvCustomControl* Control, T& Field, const T& Value) {
-  if (Field == Value) return;
-  Field = Value;
-  Control->RePaintControl();
-}
-}  // namespace
 
 void TkvAdvancedCustomComboBox::SetShowItemTitle(bool Value) { StoreAndRepaint(this, FShowItemTitle, Value); }
 void TkvAdvancedCustomComboBox::SetShowItemImage(bool Value) { StoreAndRepaint(this, FShowItemImage, Value); }

@@ -8,6 +8,8 @@
 #include "kv/kvAdvancedControls/kvAdvancedControl.h"
 #include "kv/kvAdvancedControls/kvButtonsBar.h"
 #include "kv/kvAdvancedControls/kvGallery.h"
+#include "kv/kvAdvancedControls/kvGridView.h"
+#include "kv/kvAdvancedControls/kvHorzListBox.h"
 #include "kv/kvAdvancedControls/kvAdvancedItems.h"
 #include "kv/kvAdvancedControls/kvAdvancedListBox.h"
 #include "kv/kvAdvancedControls/kvLinkBar.h"

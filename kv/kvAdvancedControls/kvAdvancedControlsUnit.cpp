@@ -22,7 +22,12 @@ const TUnit& kvAdvancedControlsUnit() {
     TkvListBoxButton, TkvListBoxProgressBar, TkvAdvancedListItem, TkvAdvancedListItems, TkvAdvancedListBox,
     TkvAdvancedPopupListBox,
     // kvAdvancedComboBox.h
-    TkvAdvancedCustomCombo, TkvAdvancedCustomComboBox, TkvAdvancedComboBox>());
+    TkvAdvancedCustomCombo, TkvAdvancedCustomComboBox, TkvAdvancedComboBox,
+    // kvGridView.h
+    TkvCellItemsControl, TkvGridViewItem, TkvGridViewItems, TkvGridView, TkvPopupGridView,
+    TkvGridViewCustomComboBox, TkvGridViewComboBox,
+    // kvHorzListBox.h
+    TkvHorzItem, TkvHorzItems, TkvHorzListBox>());
   return unit;
 }
 

@@ -20,6 +20,25 @@ KV_IMPLEMENT_CLASS(TkvAdvancedItem) {
 
 String TkvAdvancedItem::DisplayName() const { return FCaption.empty() ? inherited::DisplayName() : FCaption; }
 
+TkvAdvancedItemsControl* TkvAdvancedItem::ItemsControl() const {
+  return Collection() ? dynamic_cast<TkvAdvancedItemsControl*>(Collection()->GetOwner()) : nullptr;
+}
+
+TRect TkvAdvancedItem::ItemRect() const {
+  TkvAdvancedItemsControl* c = ItemsControl();
+  return c ? c->ItemRect(Index()) : TRect();
+}
+
+bool TkvAdvancedItem::IsVisible() const {
+  TkvAdvancedItemsControl* c = ItemsControl();
+  return c && c->ItemVisible(Index());
+}
+
+bool TkvAdvancedItem::Active() const {
+  TkvAdvancedItemsControl* c = ItemsControl();
+  return c && c->ItemIndex() >= 0 && c->ItemIndex() == Index();
+}
+
 void TkvAdvancedItem::AssignItem(const TkvAdvancedItem* Source) {
   FEnabled = Source->FEnabled;
   FCaption = Source->FCaption;
@@ -125,6 +144,28 @@ void DrawItemCaption(TCanvas* Canvas, TRect R, const String& Caption, int ImageI
                      Glow.Alpha, RightToLeft);
   else
     Canvas->TextRect(textRect, text, BidiTextFlags(DT_WORDBREAK, RightToLeft));
+}
+
+TColor DrawItemSelectionMark(TCanvas* Canvas, const TRect& Rect, bool ColorFill, bool Focused) {
+  if (ColorFill) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(GetStyleSystemColor(clHighlight));
+    Canvas->FillRect(Rect);
+    return IsCustomStyle() ? GetSelectionTextColor() : clHighlightText;
+  }
+  DrawSelection(Canvas, Rect, Focused);
+  return GetSelectionTextColor();
+}
+
+void DrawItemCell(TCanvas* Canvas, const TRect& R, int Margin, int Spacing, int Layout, const String& Caption,
+                  int ImageIndex, TCustomImageList* Images, bool Enabled, const TkvItemGlow& Glow, bool RightToLeft) {
+  if (const TkvGlowEffect* g = Glow.Settings)
+    DrawImageAndTextGlowLeft(Canvas, R, Margin, Spacing, Layout, Caption, ImageIndex, Images, Enabled, false, clNone,
+                             g->Offset(), g->Color(), g->GlowSize(), g->Intensive(), Glow.Alpha, true, false,
+                             RightToLeft);
+  else
+    DrawImageAndTextLeft(Canvas, R, Margin, Spacing, Layout, Caption, ImageIndex, Images, Enabled, false, clNone, false,
+                         RightToLeft);
 }
 
 // ---- the row layout -----------------------------------------------------------------------------

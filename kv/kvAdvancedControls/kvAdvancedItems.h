@@ -28,6 +28,26 @@ namespace kalvora {
 // rectangle.
 using TkvDrawAdvancedListItemEvent = TEvent<TCanvas*, int, const TRect&>;
 
+// Stores a changed value in Field and repaints Control; false when the value was there already.
+template <class T>
+bool StoreAndRepaint(TkvCustomControl* Control, T& Field, const T& Value) {
+  if (Field == Value) return false;
+  Field = Value;
+  Control->RePaintControl();
+  return true;
+}
+
+// Points Field at another component (or none), moving Owner's free notification from the old one
+// to the new one; false when it pointed there already.
+template <class T>
+bool StoreReference(TComponent* Owner, T*& Field, T* Value) {
+  if (Field == Value) return false;
+  if (Field) Field->RemoveFreeNotification(Owner);
+  Field = Value;
+  if (Value) Value->FreeNotification(Owner);
+  return true;
+}
+
 // The auto-scroll timer of the item controls (a window timer of the control).
 constexpr UINT_PTR kvAutoScrollTimerId = 2;
 constexpr UINT kvAutoScrollIntervalMs = 50;
@@ -46,6 +66,8 @@ private:
   bool FRunning = false;
 };
 
+class TkvAdvancedItemsControl;
+
 // What every item of the item controls has: a caption, an image, enabling, a click event and
 // data for the application. Setters store a changed value and report the item changed (its
 // control repaints).
@@ -61,6 +83,13 @@ public:
   void SetCaption(const String& Value) { Store(FCaption, Value); }
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value) { Store(FImageIndex, Value); }
+
+  // The control whose items these are (null for items of no control).
+  TkvAdvancedItemsControl* ItemsControl() const;
+  // The item's rectangle moved by the scroll offset; whether it shows; whether it is selected.
+  TRect ItemRect() const;
+  bool IsVisible() const;
+  bool Active() const;
 
   // Fired when the item is chosen; Sender is its control.
   TNotifyEvent OnClick;
@@ -160,6 +189,15 @@ void DrawItemDetailLine(TCanvas* Canvas, TRect& R, const String& Detail, int Ind
 void DrawItemCaption(TCanvas* Canvas, TRect R, const String& Caption, int ImageIndex, TCustomImageList* Images,
                      bool Enabled, const TkvItemGlow& Glow, bool RightToLeft);
 
+// The selection mark of an item in Rect: a colour fill with ColorFill, the style's selection
+// otherwise; returns the colour of the item's text on it.
+TColor DrawItemSelectionMark(TCanvas* Canvas, const TRect& Rect, bool ColorFill, bool Focused);
+
+// The image and caption of a cell in R, laid out by Margin (-1 centres them), Spacing and Layout
+// (a TButtonLayout); with Glow, a glowing caption and image.
+void DrawItemCell(TCanvas* Canvas, const TRect& R, int Margin, int Spacing, int Layout, const String& Caption,
+                  int ImageIndex, TCustomImageList* Images, bool Enabled, const TkvItemGlow& Glow, bool RightToLeft);
+
 // Rows one under the other, each of its own height (headers and items differ): their tops
 // without scrolling, made again only when they went stale.
 class TkvRowLayout {
@@ -237,6 +275,11 @@ public:
   virtual TRect ItemRect(int Index) = 0;
   // The items that overlap the view (first, one past the last), from the current layout.
   virtual std::pair<int, int> VisibleRange() = 0;
+  // The item overlaps the view.
+  virtual bool ItemVisible(int Index) {
+    const auto [first, last] = VisibleRange();
+    return Index >= first && Index < last;
+  }
   // The item whose rectangle holds the point (headers too, not a disabled item), -1 for none;
   // a point outside the items rectangle names none.
   int ItemAtPos(int X, int Y);

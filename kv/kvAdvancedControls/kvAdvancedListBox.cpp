@@ -230,21 +230,6 @@ void TkvAdvancedListItem::SetHeader(bool Value) {
   Changed(true);  // the layout changes with the kind
 }
 
-TRect TkvAdvancedListItem::ItemRect() const {
-  TkvAdvancedListBox* list = ListBox();
-  return list ? list->ItemRect(Index()) : TRect();
-}
-
-bool TkvAdvancedListItem::IsVisible() const {
-  TkvAdvancedListBox* list = ListBox();
-  return list && list->ItemVisible(Index());
-}
-
-bool TkvAdvancedListItem::Active() const {
-  TkvAdvancedListBox* list = ListBox();
-  return list && list->ItemIndex() >= 0 && list->ItemIndex() == Index();
-}
-
 bool TkvAdvancedListItem::AlternateColor() const {
   TkvAdvancedListBox* list = ListBox();
   return list && list->AlternateColor(Index());
@@ -300,19 +285,11 @@ void TkvAdvancedListBox::SetItems(TkvAdvancedListItems* Value) {
 }
 
 void TkvAdvancedListBox::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (Value) Value->FreeNotification(this);
-  RePaintControl();
+  if (StoreReference(this, FImages, Value)) RePaintControl();
 }
 
 void TkvAdvancedListBox::SetButtonImages(TCustomImageList* Value) {
-  if (FButtonImages == Value) return;
-  if (FButtonImages) FButtonImages->RemoveFreeNotification(this);
-  FButtonImages = Value;
-  if (Value) Value->FreeNotification(this);
-  RePaintControl();
+  if (StoreReference(this, FButtonImages, Value)) RePaintControl();
 }
 
 void TkvAdvancedListBox::Notification(TComponent* AComponent, TOperation Operation) {
@@ -339,25 +316,15 @@ void TkvAdvancedListBox::SetHeaderHeight(int Value) {
   UpdateScrollInfo();
 }
 
-namespace {
-// Stores a changed value and repaints.
-template <class T>
-void Repainting(TkvAdvancedListBox* List, T& Field, const T& Value) {
-  if (Field == Value) return;
-  Field = Value;
-  List->RePaintControl();
-}
-}  // namespace
-
-void TkvAdvancedListBox::SetShowItemTitles(bool Value) { Repainting(this, FShowItemTitles, Value); }
-void TkvAdvancedListBox::SetShowItemDetails(bool Value) { Repainting(this, FShowItemDetails, Value); }
-void TkvAdvancedListBox::SetShowItemProgressBars(bool Value) { Repainting(this, FShowItemProgressBars, Value); }
-void TkvAdvancedListBox::SetShowCheckBoxes(bool Value) { Repainting(this, FShowCheckBoxes, Value); }
-void TkvAdvancedListBox::SetShowLines(bool Value) { Repainting(this, FShowLines, Value); }
-void TkvAdvancedListBox::SetLineColor(TColor Value) { Repainting(this, FLineColor, Value); }
-void TkvAdvancedListBox::SetAlternateRow(bool Value) { Repainting(this, FAlternateRow, Value); }
-void TkvAdvancedListBox::SetHeaderStyle(TkvAdvancedHeaderStyle Value) { Repainting(this, FHeaderStyle, Value); }
-void TkvAdvancedListBox::SetHeaderUseStyleColor(bool Value) { Repainting(this, FHeaderUseStyleColor, Value); }
+void TkvAdvancedListBox::SetShowItemTitles(bool Value) { StoreAndRepaint(this, FShowItemTitles, Value); }
+void TkvAdvancedListBox::SetShowItemDetails(bool Value) { StoreAndRepaint(this, FShowItemDetails, Value); }
+void TkvAdvancedListBox::SetShowItemProgressBars(bool Value) { StoreAndRepaint(this, FShowItemProgressBars, Value); }
+void TkvAdvancedListBox::SetShowCheckBoxes(bool Value) { StoreAndRepaint(this, FShowCheckBoxes, Value); }
+void TkvAdvancedListBox::SetShowLines(bool Value) { StoreAndRepaint(this, FShowLines, Value); }
+void TkvAdvancedListBox::SetLineColor(TColor Value) { StoreAndRepaint(this, FLineColor, Value); }
+void TkvAdvancedListBox::SetAlternateRow(bool Value) { StoreAndRepaint(this, FAlternateRow, Value); }
+void TkvAdvancedListBox::SetHeaderStyle(TkvAdvancedHeaderStyle Value) { StoreAndRepaint(this, FHeaderStyle, Value); }
+void TkvAdvancedListBox::SetHeaderUseStyleColor(bool Value) { StoreAndRepaint(this, FHeaderUseStyleColor, Value); }
 
 void TkvAdvancedListBox::SetItemProgressBarWidth(int Value) {
   if (FItemProgressBarWidth == Value) return;

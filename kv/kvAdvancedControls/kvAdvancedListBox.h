@@ -139,11 +139,7 @@ public:
   const TkvListBoxProgressBar* ProgressBarIfAny() const { return FProgressBar.get(); }
 
   TkvAdvancedListBox* ListBox() const;
-  // The row's rectangle moved by the scroll offset; whether it overlaps the view; whether it is
-  // the selected row; whether it takes the alternate shade.
-  TRect ItemRect() const;
-  bool IsVisible() const;
-  bool Active() const;
+  // Whether the row takes the alternate shade (ItemRect, IsVisible and Active are every item's).
   bool AlternateColor() const;
 
   // Sender of each (and of OnClick): the list box.
@@ -237,7 +233,7 @@ public:
   void ItemRemoving(TCollectionItem* Item) override;
   TRect ItemRect(int Index) override;
   std::pair<int, int> VisibleRange() override;
-  bool ItemVisible(int Index);
+  bool ItemVisible(int Index) override;
   bool AlternateColor(int Index);
 
   void GetScrollInfo(int& AMin, int& AMax, int& APage, int& APosition) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kv/kvAdvancedControls/kvAdvancedItems.h"
 #include "kv/kvUtils/kvColors.h"
 #include "kv/kvUtils/kvGlow.h"
 #include "kv/kvUtils/kvGlyphs.h"
@@ -53,19 +54,6 @@ TColor NormalTextColor(const TkvAdvancedCustomControl* Control, const TControl* 
     return Control->BackgroundStyle() == kvbgsColor ? GetEditTextColor(State) : GetCheckBoxTextColor(State);
   if (State == kvsDisabled) return clGrayText;
   return FontOwner->Font()->Color();
-}
-
-// The selected look of a cell: the colour fill or the styled selection; returns the caption's
-// colour on it.
-TColor DrawSelectedCell(TCanvas* ACanvas, const TRect& Rect, bool ColorFill, bool Focused) {
-  if (ColorFill) {
-    ACanvas->Brush()->SetStyle(bsSolid);
-    ACanvas->Brush()->SetColor(GetStyleSystemColor(clHighlight));
-    ACanvas->FillRect(Rect);
-    return IsCustomStyle() ? GetSelectionTextColor() : clHighlightText;
-  }
-  DrawSelection(ACanvas, Rect, Focused);
-  return GetSelectionTextColor();
 }
 
 }  // namespace
@@ -735,14 +723,9 @@ namespace {
 void DrawCellContent(TCanvas* ACanvas, const TRect& R, TkvGallery* Gallery, int Index, bool Enabled,
                      const TkvGlowEffect* Glow, uint8_t Alpha) {
   TkvGalleryItem* item = Gallery->Items()->Items(Index);
-  const bool rtl = Gallery->BiDiMode() == bdRightToLeft;
-  if (Glow)
-    DrawImageAndTextGlowLeft(ACanvas, R, Gallery->ItemMargin(), Gallery->ItemSpacing(), Gallery->ItemLayout(),
-                             item->Caption(), item->ImageIndex(), Gallery->Images(), true, false, clNone,
-                             Glow->Offset(), Glow->Color(), Glow->GlowSize(), Glow->Intensive(), Alpha, true, false, rtl);
-  else
-    DrawImageAndTextLeft(ACanvas, R, Gallery->ItemMargin(), Gallery->ItemSpacing(), Gallery->ItemLayout(),
-                         item->Caption(), item->ImageIndex(), Gallery->Images(), Enabled, false, clNone, false, rtl);
+  DrawItemCell(ACanvas, R, Gallery->ItemMargin(), Gallery->ItemSpacing(), Gallery->ItemLayout(), item->Caption(),
+               item->ImageIndex(), Gallery->Images(), Enabled || Glow, TkvItemGlow{Glow, Alpha},
+               Gallery->BiDiMode() == bdRightToLeft);
 }
 }  // namespace
 
@@ -753,7 +736,7 @@ void TkvGallery::DrawItem(int Index, TCanvas* ACanvas) {
   const bool active = Index == FItemIndex;
   TColor text;
   if (active && FSelectionStyle != kvastGlow)
-    text = DrawSelectedCell(ACanvas, cell, FSelectionStyle == kvastColor || (IsCustomStyle() && !FShowFocusRect && !focused),
+    text = DrawItemSelectionMark(ACanvas, cell, FSelectionStyle == kvastColor || (IsCustomStyle() && !FShowFocusRect && !focused),
                             focused);
   else
     text = NormalTextColor(this, this, enabled ? kvsNormal : kvsDisabled);
@@ -1060,7 +1043,7 @@ void TkvPopupGallery::DrawItem(int Index, TCanvas* ACanvas) {
   const bool marked = Index == FItemIndex || Index == FMouseInItem;
   TColor text;
   if (marked && FSelectionStyle != kvastGlow)
-    text = DrawSelectedCell(ACanvas, cell, FSelectionStyle == kvastColor, Index == FGallery->ItemIndex());
+    text = DrawItemSelectionMark(ACanvas, cell, FSelectionStyle == kvastColor, Index == FGallery->ItemIndex());
   else
     text = NormalTextColor(this, FGallery, kvsNormal);
   ACanvas->Font()->Assign(FGallery->Font());

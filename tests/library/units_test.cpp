@@ -103,7 +103,7 @@ TEST(Units, TheLibrarySampleDescriptionHoldsEveryLibraryComponent) {
                                        "TkvPopupCalculatorForm",
                                        "TkvPopupGallery",           "TkvGalleryDropDownButton",
                                        "TkvSectionButton",          "TkvSectionItem",
-                                       "TkvAdvancedPopupListBox"};
+                                       "TkvAdvancedPopupListBox",   "TkvPopupGridView"};
   for (const TUnit* unit : StartedUnits()) {
     if (std::string(unit->Library()).rfind("kv", 0) != 0 || unit->Library()[2] == '_') continue;
     for (const TClassInfo* cls : unit->Classes()) {

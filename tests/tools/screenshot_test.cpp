@@ -91,7 +91,7 @@ TEST(Screenshot, RendersEveryLibraryControlFromTheSampleDescription) {
     const fs::path out = fs::path(KV_SHEETS_DIR) / (std::string("library-") + look + ".png");
     Result r = RunTool("--dfm " + std::string(KV_LIBRARY_SAMPLE) + " --look " + look + " --out " + out.string());
     EXPECT_EQ(r.Code, 0) << look << "\n" << r.Out;
-    EXPECT_EQ(PngSize(out), std::make_pair(988, 651)) << look << ": 980 x 620 inside the window's frame";
+    EXPECT_EQ(PngSize(out), std::make_pair(1168, 651)) << look << ": 1160 x 620 inside the window's frame";
   }
 }
 
