@@ -1,6 +1,7 @@
 // The page control of the demonstration page (331 x 129, five pages, close buttons) on the
-// headless back end: a full repaint of the strip and pane (BM_kvPageControlRepaint), and the
-// repaint of one tab after the pointer moved onto it (BM_kvPageControlHotTab), beside the
+// headless back end: a full repaint of the strip and pane (BM_kvPageControlRepaint), the
+// repaint of one tab (BM_kvPageControlTabRepaint) and the pointer moving from one tab onto the
+// next (BM_kvPageControlHotTab: the two tabs whose hot state changes repaint), beside the
 // framework's own page control of the same size and pages painting itself (BM_PageControlRepaint)
 // and a copy of the control's pixels (BM_Copy331x129) in the same run.
 #include "bench.h"
@@ -94,10 +95,25 @@ static void BM_kvPageControlHotTab(benchmark::State& state) {
   if (scene.Pages->ActiveTabIndex() < 0) state.SkipWithError("no hot tab");
 }
 
+// One tab as RedrawTab invalidates it, painted.
+static void BM_kvPageControlTabRepaint(benchmark::State& state) {
+  TkvScene scene;
+  scene.Pages->SetShowCloseButtons(true);
+  Application->ProcessMessages();
+  HWND wnd = scene.Pages->Handle();
+  for (auto _ : state) {
+    scene.Pages->RedrawTab(2);
+    UpdateWindow(wnd);
+  }
+}
+
 BENCHMARK(BM_Copy331x129);
 BENCHMARK(BM_PageControlRepaint);
 BENCHMARK(BM_kvPageControlRepaint);
+BENCHMARK(BM_kvPageControlTabRepaint);
 BENCHMARK(BM_kvPageControlHotTab);
 KV_BASELINE(BM_PageControlRepaint, BM_Copy331x129);
 KV_BASELINE(BM_kvPageControlRepaint, BM_PageControlRepaint);
-KV_BASELINE(BM_kvPageControlHotTab, BM_PageControlRepaint);
+KV_BASELINE(BM_kvPageControlTabRepaint, BM_kvPageControlRepaint);
+// A hover costs at most a third of the control's full repaint.
+KV_BASELINE(BM_kvPageControlHotTab, BM_kvPageControlRepaint);
