@@ -45,7 +45,13 @@ struct TPagesScene {
     Application->ProcessMessages();
   }
 };
-using TkvScene = TPagesScene<TkvPageControl, TkvTabSheet>;
+// The library's page control as the demonstration shows it: with close buttons.
+struct TkvScene : TPagesScene<TkvPageControl, TkvTabSheet> {
+  TkvScene() {
+    Pages->SetShowCloseButtons(true);
+    Application->ProcessMessages();
+  }
+};
 using TFrameworkScene = TPagesScene<TPageControl, TTabSheet>;
 }  // namespace
 
@@ -69,8 +75,6 @@ static void BM_PageControlRepaint(benchmark::State& state) {
 
 static void BM_kvPageControlRepaint(benchmark::State& state) {
   TkvScene scene;
-  scene.Pages->SetShowCloseButtons(true);
-  Application->ProcessMessages();
   HWND wnd = scene.Pages->Handle();
   for (auto _ : state) {
     InvalidateRect(wnd, nullptr, true);
@@ -80,8 +84,6 @@ static void BM_kvPageControlRepaint(benchmark::State& state) {
 
 static void BM_kvPageControlHotTab(benchmark::State& state) {
   TkvScene scene;
-  scene.Pages->SetShowCloseButtons(true);
-  Application->ProcessMessages();
   const TRect a = scene.Pages->TabRect(1), b = scene.Pages->TabRect(2);
   const TPoint pa = scene.Pages->ClientToScreen(TPoint(a.Left + 4, a.Top + a.Height() / 2));
   const TPoint pb = scene.Pages->ClientToScreen(TPoint(b.Left + 4, b.Top + b.Height() / 2));
@@ -98,8 +100,6 @@ static void BM_kvPageControlHotTab(benchmark::State& state) {
 // One tab as RedrawTab invalidates it, painted.
 static void BM_kvPageControlTabRepaint(benchmark::State& state) {
   TkvScene scene;
-  scene.Pages->SetShowCloseButtons(true);
-  Application->ProcessMessages();
   HWND wnd = scene.Pages->Handle();
   for (auto _ : state) {
     scene.Pages->RedrawTab(2);
