@@ -1,7 +1,9 @@
 // kv_minimal_sdl: the least a program can do to show a window with one line of text on this
 // machine's stack (SDL2 for the window, Pango and cairo for the text), as the baseline of the
 // start-up benchmark. It reports its first frame as the library's programs do
-// (KV_FIRST_FRAME_FD), then waits to be closed.
+// (KV_FIRST_FRAME_FD), then waits to be closed. Its window surface is set up as the library's
+// back end sets it up (no framebuffer acceleration: the surface is plain memory), so the two
+// programs differ by what the library does, not by how their pixels reach the screen.
 #include <SDL2/SDL.h>
 #include <pango/pangocairo.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 
 int main() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("Minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 778, 527, 0);
   if (!window) return 1;

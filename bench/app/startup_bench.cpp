@@ -4,7 +4,8 @@
 // the byte it writes once the first frame is presented (KV_FIRST_FRAME_FD), then ends it. Needs
 // an X display: run the benchmark under xvfb-run.
 //
-// And the main window's full repaint in each look, beside a copy of the window's frame.
+// And the main window's full repaint in each look, beside a copy of the window's frame, and
+// each look's repaint interleaved with the native look's in the same run.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -86,11 +87,16 @@ struct TMainWindow {
     Headless::SetScreenSize(1280, 800);
     Application->Initialize();
     Application->CreateForm(MainForm);
+    SelectLook(Look);
+    MainForm->Show();
+    Application->ProcessMessages();
+  }
+  // The style menu's choice of the look (the classic look is the native style's).
+  static void SelectLook(const TLook& Look) {
     const std::vector<TDemoStyle>& styles = DemoStyles();
     for (size_t i = 0; i < styles.size(); ++i)
       if (SameText(styles[i].StyleName, Look.StyleName)) MainForm->ChooseStyle(i);
     ApplyLook(Look);
-    MainForm->Show();
     Application->ProcessMessages();
   }
   ~TMainWindow() {
@@ -144,8 +150,41 @@ static void BM_PageFullRepaint(benchmark::State& state) {
   w.FullRepaint();  // warm
   for (auto _ : state) w.FullRepaint();
 }
+// A look's full repaint against the native look's, interleaved: rounds of repaints in the
+// native look and in look range(1) alternate on the same window showing entry range(0), so
+// both see the same load of the machine. The time is the look's; the counter "vs_native" is
+// its ratio to the native look's time over the same rounds.
+static void BM_LookVsNativeRepaint(benchmark::State& state) {
+  const TLook& native = Looks().front();
+  const TLook& look = Looks()[static_cast<size_t>(state.range(1))];
+  state.SetLabel(String("entry ") + IntToStr(state.range(0)) + " " + look.Key);
+  TMainWindow w(native);
+  w.ShowPage(static_cast<int>(state.range(0)));
+  constexpr int kRound = 20;
+  double nativeSeconds = 0, lookSeconds = 0;
+  auto round = [&](const TLook& l) {
+    TMainWindow::SelectLook(l);
+    w.FullRepaint();  // warm
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRound; ++i) w.FullRepaint();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRound;
+  };
+  for (auto _ : state) {
+    nativeSeconds += round(native);
+    const double t = round(look);
+    lookSeconds += t;
+    state.SetIterationTime(t);
+  }
+  state.counters["vs_native"] = nativeSeconds > 0 ? lookSeconds / nativeSeconds : 0;
+}
+
 BENCHMARK(BM_MainWindowFrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainWindowFullRepaint)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageFullRepaint)->ArgsProduct({{1, 2, 3, 4, 5, 6, 14}, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMicrosecond);
 KV_BASELINE(BM_MainWindowFullRepaint, BM_MainWindowFrameCopy);
 KV_BASELINE(BM_PageFullRepaint, BM_MainWindowFrameCopy);
+BENCHMARK(BM_LookVsNativeRepaint)
+    ->ArgsProduct({{1, 5}, {1, 2, 3, 4, 5}})
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMicrosecond);

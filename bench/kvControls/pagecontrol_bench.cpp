@@ -1,6 +1,7 @@
 // The page control of the demonstration page (331 x 129, five pages, close buttons) on the
-// headless back end: a full repaint of the strip and pane (BM_kvPageControlRepaint), and the
-// repaint of one tab after the pointer moved onto it (BM_kvPageControlHotTab), beside the
+// headless back end: a full repaint of the strip and pane (BM_kvPageControlRepaint), the
+// repaint of one tab (BM_kvPageControlTabRepaint) and the pointer moving from one tab onto the
+// next (BM_kvPageControlHotTab: the two tabs whose hot state changes repaint), beside the
 // framework's own page control of the same size and pages painting itself (BM_PageControlRepaint)
 // and a copy of the control's pixels (BM_Copy331x129) in the same run.
 #include "bench.h"
@@ -44,7 +45,13 @@ struct TPagesScene {
     Application->ProcessMessages();
   }
 };
-using TkvScene = TPagesScene<TkvPageControl, TkvTabSheet>;
+// The library's page control as the demonstration shows it: with close buttons.
+struct TkvScene : TPagesScene<TkvPageControl, TkvTabSheet> {
+  TkvScene() {
+    Pages->SetShowCloseButtons(true);
+    Application->ProcessMessages();
+  }
+};
 using TFrameworkScene = TPagesScene<TPageControl, TTabSheet>;
 }  // namespace
 
@@ -68,8 +75,6 @@ static void BM_PageControlRepaint(benchmark::State& state) {
 
 static void BM_kvPageControlRepaint(benchmark::State& state) {
   TkvScene scene;
-  scene.Pages->SetShowCloseButtons(true);
-  Application->ProcessMessages();
   HWND wnd = scene.Pages->Handle();
   for (auto _ : state) {
     InvalidateRect(wnd, nullptr, true);
@@ -79,8 +84,6 @@ static void BM_kvPageControlRepaint(benchmark::State& state) {
 
 static void BM_kvPageControlHotTab(benchmark::State& state) {
   TkvScene scene;
-  scene.Pages->SetShowCloseButtons(true);
-  Application->ProcessMessages();
   const TRect a = scene.Pages->TabRect(1), b = scene.Pages->TabRect(2);
   const TPoint pa = scene.Pages->ClientToScreen(TPoint(a.Left + 4, a.Top + a.Height() / 2));
   const TPoint pb = scene.Pages->ClientToScreen(TPoint(b.Left + 4, b.Top + b.Height() / 2));
@@ -94,10 +97,23 @@ static void BM_kvPageControlHotTab(benchmark::State& state) {
   if (scene.Pages->ActiveTabIndex() < 0) state.SkipWithError("no hot tab");
 }
 
+// One tab as RedrawTab invalidates it, painted.
+static void BM_kvPageControlTabRepaint(benchmark::State& state) {
+  TkvScene scene;
+  HWND wnd = scene.Pages->Handle();
+  for (auto _ : state) {
+    scene.Pages->RedrawTab(2);
+    UpdateWindow(wnd);
+  }
+}
+
 BENCHMARK(BM_Copy331x129);
 BENCHMARK(BM_PageControlRepaint);
 BENCHMARK(BM_kvPageControlRepaint);
+BENCHMARK(BM_kvPageControlTabRepaint);
 BENCHMARK(BM_kvPageControlHotTab);
 KV_BASELINE(BM_PageControlRepaint, BM_Copy331x129);
 KV_BASELINE(BM_kvPageControlRepaint, BM_PageControlRepaint);
-KV_BASELINE(BM_kvPageControlHotTab, BM_PageControlRepaint);
+KV_BASELINE(BM_kvPageControlTabRepaint, BM_kvPageControlRepaint);
+// A hover costs at most a third of the control's full repaint.
+KV_BASELINE(BM_kvPageControlHotTab, BM_kvPageControlRepaint);

@@ -78,27 +78,93 @@ void TDeviceContext::SetDeviceOrigin(TPoint p) {
 void TDeviceContext::SetSystemClip(std::optional<TRegion> rgn) {
   FSystemClip = std::move(rgn);
   FClipValid = false;
+  FBaseValid = false;
 }
+
+namespace {
+// Clips the banded rectangles of a region to r into out (reusing its storage). A band stays a
+// band and its spans stay apart; only bands that clipping made equal and touching are merged,
+// so the result is the region's own form.
+void ClipBanded(const std::vector<TRect>& in, const TRect& r, std::vector<TRect>& out) {
+  out.clear();
+  size_t prevStart = 0, prevEnd = 0;  // the last band written: out[prevStart, prevEnd)
+  for (size_t i = 0; i < in.size();) {
+    size_t j = i;
+    const size_t bandStart = out.size();
+    while (j < in.size() && in[j].Top == in[i].Top) {
+      TRect c = in[j].Intersect(r);
+      if (!c.IsEmpty()) out.push_back(c);
+      ++j;
+    }
+    i = j;
+    const size_t bandEnd = out.size();
+    if (bandEnd == bandStart) continue;
+    bool same = prevEnd > prevStart && bandEnd - bandStart == prevEnd - prevStart &&
+                out[prevStart].Bottom == out[bandStart].Top;
+    for (size_t k = 0; same && k < bandEnd - bandStart; ++k)
+      same = out[prevStart + k].Left == out[bandStart + k].Left && out[prevStart + k].Right == out[bandStart + k].Right;
+    if (same) {
+      const int bottom = out[bandStart].Bottom;
+      for (size_t k = prevStart; k < prevEnd; ++k) out[k].Bottom = bottom;
+      out.resize(bandStart);
+    } else {
+      prevStart = bandStart;
+      prevEnd = bandEnd;
+    }
+  }
+}
+
+TRect BoundsOf(const std::vector<TRect>& rects) {
+  if (rects.empty()) return {};
+  TRect b = rects.front();
+  for (const TRect& r : rects) {
+    b.Left = std::min(b.Left, r.Left);
+    b.Right = std::max(b.Right, r.Right);
+  }
+  b.Bottom = rects.back().Bottom;
+  return b;
+}
+}  // namespace
 
 const TClipRects& TDeviceContext::Clip() {
   const TSurface* s = Surface();
   uint64_t gen = s ? s->Generation() : 0;
   if (FClipValid && s == FClipSurface && gen == FClipGeneration) return FClip;
+  if (s != FClipSurface || gen != FClipGeneration) FBaseValid = false;
   FClipSurface = s;
   FClipGeneration = gen;
   FClipValid = true;
   FClip.Rects.clear();
   FClip.Bounds = {};
   if (!s || s->IsEmpty()) return FClip;
-  TRegion r(s->BoundsRect());
-  if (FSystemClip) r.Intersect(*FSystemClip);
-  if (FState.ClipRgn) {
-    TRegion user = *FState.ClipRgn;
-    user.Offset(FDeviceOrigin.X, FDeviceOrigin.Y);
-    r.Intersect(user);
+  if (!FBaseValid) {
+    FBaseValid = true;
+    if (!FSystemClip) FBase.assign(1, s->BoundsRect());
+    else ClipBanded(FSystemClip->Rects(), s->BoundsRect(), FBase);
   }
-  FClip.Rects = r.Rects();
-  FClip.Bounds = r.Bounds();
+  if (!FState.ClipRgn) {
+    FClip.Rects = FBase;
+  } else {
+    const std::vector<TRect>& user = FState.ClipRgn->Rects();
+    const TPoint o = FDeviceOrigin;
+    if (user.empty() || FBase.empty()) {
+      // nothing visible
+    } else if (user.size() == 1) {
+      ClipBanded(FBase, user.front().Offsetted(o.X, o.Y), FClip.Rects);
+    } else if (FBase.size() == 1) {
+      // The user clip in surface coordinates, clipped to the one base rectangle.
+      TRect b = FBase.front().Offsetted(-o.X, -o.Y);
+      ClipBanded(user, b, FClip.Rects);
+      for (TRect& r : FClip.Rects) r.Offset(o.X, o.Y);
+    } else {
+      TRegion r = TRegion::FromRects(FBase);
+      TRegion u = *FState.ClipRgn;
+      u.Offset(o.X, o.Y);
+      r.Intersect(u);
+      FClip.Rects = r.Rects();
+    }
+  }
+  FClip.Bounds = BoundsOf(FClip.Rects);
   return FClip;
 }
 
@@ -196,9 +262,12 @@ bool RestoreDC(HDC dc, int level) {
   int count = static_cast<int>(saved.size());
   if (level < 0) level = count + level + 1;
   if (level < 1 || level > count) return false;
+  // The effective clip stays cached when the restored state has the clip in force (the
+  // surface, should the restore select another bitmap, is checked by the cache itself).
+  const bool clipChanged = saved[static_cast<size_t>(level - 1)].ClipSerial != dc->State().ClipSerial;
   dc->State() = std::move(saved[static_cast<size_t>(level - 1)]);
   saved.resize(static_cast<size_t>(level - 1));
-  dc->InvalidateClip();
+  if (clipChanged) dc->InvalidateClip();
   dc->CountRestore();
   return true;
 }
@@ -362,7 +431,7 @@ TRegion DeviceBounds(HDC dc) {
 }
 
 int UserClipResult(HDC dc) {
-  dc->InvalidateClip();
+  dc->UserClipChanged();
   const auto& c = dc->State().ClipRgn;
   return c ? RegionComplexity(*c) : SIMPLEREGION;
 }

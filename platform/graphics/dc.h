@@ -43,6 +43,9 @@ struct TDCState {
   int StretchMode = BLACKONWHITE;
   unsigned TextAlign = TA_LEFT | TA_TOP;
   std::optional<TRegion> ClipRgn;  // device coordinates; none = no user clip
+  // Names the user clip: every change of ClipRgn takes a new serial from its device context, so
+  // a RestoreDC that brings back the clip in force keeps the cached effective clip.
+  uint64_t ClipSerial = 0;
 };
 
 // The effective clip in surface coordinates.
@@ -89,9 +92,17 @@ public:
     return {FState.ViewportOrg.X - FState.WindowOrg.X, FState.ViewportOrg.Y - FState.WindowOrg.Y};
   }
 
-  // The effective clip; recomputed after a change of clip, origin or surface size.
+  // The effective clip; recomputed after a change of clip, origin or surface size. The part
+  // that does not depend on the user clip (surface bounds and system clip) is kept apart, and
+  // the common combinations (no user clip, a rectangle on either side) are built in place, so
+  // a rebuild allocates nothing once the lists have grown.
   const TClipRects& Clip();
   void InvalidateClip() { FClipValid = false; }
+  // Records a change of the user clip (a new ClipSerial) and invalidates the effective clip.
+  void UserClipChanged() {
+    FState.ClipSerial = ++FClipSerials;
+    FClipValid = false;
+  }
 
   // Counts the RestoreDC calls that changed the state: a canvas that selected its objects
   // before a restore selects them again.
@@ -122,6 +133,10 @@ private:
   bool FClipValid = false;
   const TSurface* FClipSurface = nullptr;
   uint64_t FClipGeneration = 0;
+  uint64_t FClipSerials = 0;
+  // Surface bounds intersected with the system clip, in surface coordinates.
+  std::vector<TRect> FBase;
+  bool FBaseValid = false;
 };
 
 // Drawing coordinates (logical, and after the origins are applied) must lie within +-2^28;

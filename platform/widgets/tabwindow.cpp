@@ -95,6 +95,13 @@ private:
   // ---- painting ----
   void Paint(HDC DC);
   void PaintTab(HDC DC, int Index, TRect R, bool Selected);
+  // Invalidates a tab as painted (the selected one is 2 pixels larger every way): a change of
+  // the hot tab repaints the two tabs it concerns, not the whole control.
+  void InvalidateTab(int Index) {
+    if (Index < 0 || Index >= Count()) return;
+    const TRect r = FTabs[static_cast<size_t>(Index)].Rect.Inflated(2, 2);
+    InvalidateRect(FWnd, &r, false);
+  }
 
   HWND FWnd;
   HFONT FFont;
@@ -477,16 +484,17 @@ LRESULT TTabWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_MOUSEMOVE: {
       int i = HitTest(LParamToPoint(LParam), nullptr);
       if (i != FHot) {
+        InvalidateTab(FHot);
         FHot = i;
         TrackMouseLeave(FWnd);
-        InvalidateRect(FWnd, nullptr, false);
+        InvalidateTab(FHot);
       }
       return 0;
     }
     case WM_MOUSELEAVE:
       if (FHot >= 0) {
+        InvalidateTab(FHot);
         FHot = -1;
-        InvalidateRect(FWnd, nullptr, false);
       }
       return 0;
     case WM_KEYDOWN: {

@@ -5,6 +5,7 @@
 #include "pixels.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/dc.h"
+#include "platform/graphics/objects.h"
 
 using namespace kalvora;
 
@@ -251,4 +252,77 @@ TEST(SurfaceTest, SizesAreCheckedAndResizeKeepsTheSharedPart) {
   s.SetSize(0, 5);
   EXPECT_TRUE(s.IsEmpty());
   EXPECT_EQ(s.PixmanImage(), nullptr);
+}
+
+// The effective clip is built without region arithmetic in the common cases; whatever the
+// combination of system clip, user clip and origin, it must be the region the three make,
+// in the region's own banded form (so GetClipBox tells simple from complex correctly).
+TEST_F(DCTest, EffectiveClipIsTheRegionOfSurfaceSystemAndUserClip) {
+  TRegion ell(TRect(0, 0, 8, 2));  // an L: two bands
+  ell.Union(TRect(0, 2, 3, 6));
+  TRegion holes(TRect(0, 0, 8, 6));  // a frame with a hole: three bands
+  holes.Subtract(TRect(2, 2, 5, 4));
+  TRegion columns(TRect(1, 0, 3, 6));  // two columns: one band of two spans
+  columns.Union(TRect(5, 0, 7, 6));
+  const std::vector<std::optional<TRegion>> systems = {std::nullopt, TRegion(TRect(1, 1, 7, 5)), ell, holes};
+  const std::vector<std::optional<TRegion>> users = {std::nullopt, TRegion(TRect(0, 0, 3, 3)), TRegion(TRect(-4, 2, 20, 3)),
+                                                     columns, holes};
+  const std::vector<TPoint> origins = {{0, 0}, {1, 2}, {-2, -1}};
+  for (size_t si = 0; si < systems.size(); ++si)
+    for (size_t ui = 0; ui < users.size(); ++ui)
+      for (const TPoint o : origins) {
+        SCOPED_TRACE(testing::Message() << "system " << si << " user " << ui << " origin " << o.X << "," << o.Y);
+        if (systems[si]) SetDCSystemClip(dc, *systems[si]);
+        else ClearDCSystemClip(dc);
+        SetDCDeviceOrigin(dc, o);
+        const int saved = SaveDC(dc);
+        if (users[ui]) {
+          // The user clip as the caller selects it: device coordinates.
+          HRGN sel = CreateRectRgn(0, 0, 0, 0);
+          bool first = true;
+          for (const TRect& r : users[ui]->Rects()) {
+            HRGN part = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
+            CombineRgn(sel, first ? part : sel, part, first ? RGN_COPY : RGN_OR);
+            first = false;
+            DeleteObject(part);
+          }
+          SelectClipRgn(dc, sel);
+          DeleteObject(sel);
+        }
+        TRegion expected(TRect(0, 0, 8, 6));
+        if (systems[si]) expected.Intersect(*systems[si]);
+        if (users[ui]) {
+          TRegion u = *users[ui];
+          u.Offset(o.X, o.Y);
+          expected.Intersect(u);
+        }
+        EXPECT_EQ(dc->Clip().Rects, expected.Rects());
+        EXPECT_EQ(dc->Clip().Bounds, expected.Bounds());
+        // Restoring brings back the clip in force, cached or not.
+        RestoreDC(dc, saved);
+        TRegion bare(TRect(0, 0, 8, 6));
+        if (systems[si]) bare.Intersect(*systems[si]);
+        EXPECT_EQ(dc->Clip().Rects, bare.Rects());
+      }
+}
+
+TEST_F(DCTest, RestoreOfAChangedClipRebuildsTheCachedClip) {
+  IntersectClipRect(dc, 0, 0, 4, 6);
+  EXPECT_EQ(dc->Clip().Bounds, TRect(0, 0, 4, 6));
+  const int outer = SaveDC(dc);
+  const int inner = SaveDC(dc);
+  EXPECT_EQ(dc->Clip().Bounds, TRect(0, 0, 4, 6));  // cached across the saves
+  RestoreDC(dc, inner);
+  EXPECT_EQ(dc->Clip().Bounds, TRect(0, 0, 4, 6));
+  IntersectClipRect(dc, 2, 0, 8, 6);
+  EXPECT_EQ(dc->Clip().Bounds, TRect(2, 0, 4, 6));
+  RestoreDC(dc, outer);
+  EXPECT_EQ(dc->Clip().Bounds, TRect(0, 0, 4, 6));
+  SelectClipRgn(dc, nullptr);
+  const int bare = SaveDC(dc);
+  IntersectClipRect(dc, 1, 1, 2, 2);
+  OffsetClipRgn(dc, 1, 1);
+  EXPECT_EQ(dc->Clip().Bounds, TRect(2, 2, 3, 3));
+  RestoreDC(dc, bare);
+  EXPECT_EQ(dc->Clip().Bounds, TRect(0, 0, 8, 6));
 }

@@ -14,6 +14,8 @@
 #include "platform/themes/stylemanager.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
+#include "platform/windows/messageloop.h"
+#include "platform/windows/paint.h"
 #include "platform/windows/window.h"
 
 using namespace kalvora;
@@ -695,4 +697,40 @@ TEST_F(PageControlTest, SheetsInTheSixLooks) {
       for (int x = 0; x < shot->Width(); ++x) sheet.ScanLine(y)[x] = shot->Row(y)[x] | 0xFF000000u;
     sheet.SaveToFile(String(KV_SHEETS_DIR) + "/pagecontrol-" + look.Key + ".png");
   }
+}
+
+// A hover repaints the tab left and the tab entered, not the whole control: the update region
+// after the pointer moves from one tab onto the next lies within those two tabs as painted.
+TEST_F(PageControlTest, AHoverInvalidatesOnlyTheTwoTabsItChanges) {
+  auto* pc = Add(10, 10, 460, 150, 4);
+  const TRect a = pc->TabRect(1), b = pc->TabRect(2);
+  const TPoint pa = pc->ClientToScreen(Center(a)), pb = pc->ClientToScreen(Center(b));
+  Headless::MouseMove(pa.X, pa.Y);
+  Application->ProcessMessages();
+  // The move is handled, the paint held back, so the update region shows what it invalidated.
+  auto moveTo = [&](TPoint p) {
+    Headless::SetAutoPump(false);
+    Headless::MouseMove(p.X, p.Y);
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) DispatchMessage(&m);
+    Headless::SetAutoPump(true);
+    TRegion update;
+    GetUpdateRgn(pc->Handle(), &update, false);
+    return update;
+  };
+  TRegion update = moveTo(pb);
+  TRegion allowed(a.Inflated(2, 2));
+  allowed.Union(b.Inflated(2, 2));
+  EXPECT_TRUE(update.Intersects(b)) << "the tab entered repaints";
+  EXPECT_TRUE(update.Intersects(a)) << "the tab left repaints";
+  TRegion outside = update;
+  outside.Subtract(allowed);
+  EXPECT_TRUE(outside.IsEmpty()) << "nothing beyond the two tabs repaints";
+  Application->ProcessMessages();
+  // Onto the page: only the hot tab repaints as it goes.
+  update = moveTo(pc->ClientToScreen(TPoint(pc->Width() / 2, pc->Height() - 10)));
+  outside = update;
+  outside.Subtract(TRegion(b.Inflated(2, 2)));
+  EXPECT_TRUE(outside.IsEmpty());
+  Application->ProcessMessages();
 }
