@@ -1,0 +1,150 @@
+// The advanced pages as a user meets them in the main window: every option changes exactly what
+// its handler names and back, the pages' stored samples, and the pages in every look, drawn to
+// build/sheets/page<N>-<look>.png.
+#include <functional>
+
+#include "app/AdvancedUnit1.h"
+#include "app/mainwindow_support.h"
+#include "platform/themes/looks.h"
+
+using namespace kalvora;
+using namespace kvtest;
+
+namespace {
+
+class AdvancedPagesTest : public MainWindowTest {
+protected:
+  template <class P>
+  static P* Show(int Entry) {
+    Pick(Entry);
+    return dynamic_cast<P*>(MainForm->CurrentFrame);
+  }
+  // An option combo box and what its handler sets: each entry picked in turn shows up in every
+  // target as that ordinal, an entry past the enumeration changes nothing, and the first entry
+  // brings the start back.
+  struct TComboCase {
+    TkvComboBox* Combo;
+    std::function<void()> Handler;
+    std::vector<std::function<int()>> Targets;
+  };
+  static void ExpectComboDrives(const TComboCase& c) {
+    SCOPED_TRACE(c.Combo->Name());
+    ASSERT_EQ(c.Combo->ItemIndex(), 0);
+    for (const auto& t : c.Targets) EXPECT_EQ(t(), 0);
+    for (int i = c.Combo->Items()->Count() - 1; i >= 0; --i) {
+      c.Combo->SetItemIndex(i);
+      c.Handler();
+      Application->ProcessMessages();
+      for (const auto& t : c.Targets) EXPECT_EQ(t(), i);
+    }
+    c.Combo->Items()->Add("not a value");
+    c.Combo->SetItemIndex(c.Combo->Items()->Count() - 1);
+    c.Handler();
+    for (const auto& t : c.Targets) EXPECT_EQ(t(), 0);
+    c.Combo->Items()->Delete(c.Combo->Items()->Count() - 1);
+    c.Combo->SetItemIndex(0);
+  }
+  // An option check box clicked twice: every target follows its state.
+  struct TCheckCase {
+    TkvCheckBox* Box;
+    std::vector<std::function<bool()>> Targets;
+  };
+  static void ExpectCheckDrives(const TCheckCase& c) {
+    SCOPED_TRACE(c.Box->Caption());
+    for (const auto& t : c.Targets) EXPECT_EQ(t(), c.Box->Checked()) << "at the start";
+    for (int round = 0; round < 2; ++round) {
+      Click(c.Box, 8, c.Box->Height() / 2);
+      Application->ProcessMessages();
+      for (const auto& t : c.Targets) EXPECT_EQ(t(), c.Box->Checked()) << round;
+    }
+  }
+};
+
+// "ListBox, HorzListBox, ComboBox": the stored samples and every option.
+TEST_F(AdvancedPagesTest, ListBoxPageOptions) {
+  auto* page = Show<TAdvancedFrame1>(8);
+  ASSERT_NE(page, nullptr);
+  TkvAdvancedListBox* list = page->kvAdvancedListBox1;
+  TkvHorzListBox* horz = page->kvHorzListBox1;
+  TkvAdvancedComboBox* combo = page->kvAdvancedComboBox1;
+
+  // The samples as stored.
+  ASSERT_EQ(list->Items()->Count(), 12);
+  EXPECT_TRUE(list->Items()->Items(0)->Header());
+  EXPECT_EQ(list->Items()->Items(0)->Caption(), "Header #1");
+  EXPECT_EQ(list->Items()->Items(1)->Caption(), "TkvAdvancedListBox with a lot of advanced features");
+  EXPECT_EQ(list->Items()->Items(1)->ProgressBar()->Value(), 30);
+  EXPECT_EQ(list->Items()->Items(2)->Button()->Caption(), "Text");
+  EXPECT_EQ(list->Items()->Items(2)->Button()->Width(), 70);
+  EXPECT_FALSE(list->Items()->Items(3)->Enabled());
+  EXPECT_EQ(list->Items()->Items(6)->Button()->StyleKind(), kvlbsTransparent);
+  EXPECT_EQ(list->Items()->Items(6)->Button()->ImagePressedIndex(), 14);
+  EXPECT_EQ(list->Items()->Items(11)->Detail(), "Detail9");
+  EXPECT_EQ(list->Images(), MainForm->ImageList3);
+  EXPECT_EQ(list->ButtonImages(), MainForm->ImageList2);
+  EXPECT_TRUE(list->SelectionGlow()->Enabled());
+  ASSERT_EQ(combo->Items()->Count(), 9);
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(combo->DropDownCount(), 3);
+  EXPECT_FALSE(combo->ShowItemDetail());
+  ASSERT_EQ(horz->Items()->Count(), 7);
+  EXPECT_EQ(horz->Items()->Items(0)->Caption(), "TkvHorzListBox");
+  EXPECT_EQ(horz->Images(), MainForm->ImageList1);
+  EXPECT_EQ(horz->ItemIndex(), -1);
+
+  const TComboCase combos[] = {
+      {page->kvComboBox1, [page] { page->kvComboBox1Click(page->kvComboBox1); },
+       {[list] { return int(list->SelectionStyle()); }, [horz] { return int(horz->SelectionStyle()); },
+        [combo] { return int(combo->SelectionStyle()); }, [combo] { return int(combo->ListBoxSelectionStyle()); }}},
+      {page->kvComboBox2, [page] { page->kvComboBox2Click(page->kvComboBox2); },
+       {[list] { return int(list->HeaderStyle()); }, [combo] { return int(combo->ListBoxHeaderStyle()); }}},
+      {page->kvComboBox3, [page] { page->kvComboBox3Click(page->kvComboBox3); },
+       {[list] { return int(list->BackgroundStyle()); }, [horz] { return int(horz->BackgroundStyle()); }}},
+      {page->kvComboBox4, [page] { page->kvComboBox4Click(page->kvComboBox4); },
+       {[combo] { return int(combo->Style()); }}},
+  };
+  for (const TComboCase& c : combos) ExpectComboDrives(c);
+
+  const TCheckCase checks[] = {
+      {page->kvCheckBox1, {[list] { return list->ShowCheckBoxes(); }}},
+      {page->kvCheckBox2, {[list] { return list->ShowFocusRect(); }, [horz] { return horz->ShowFocusRect(); }}},
+      {page->kvCheckBox3, {[list] { return list->AlternateRow(); }}},
+      {page->kvCheckBox4,
+       {[list] { return list->BorderStyle() == kvbsSingle; }, [horz] { return horz->BorderStyle() == kvbsSingle; }}},
+      {page->kvCheckBox5, {[list] { return list->ShowLines(); }}},
+      {page->kvCheckBox6, {[combo] { return combo->Animation(); }}},
+      {page->kvCheckBox7,
+       {[list] { return list->Wallpapers() == MainForm->kvImageCollection1; },
+        [horz] { return horz->Wallpapers() == MainForm->kvImageCollection1; },
+        [combo] { return combo->ListBoxWallpapers() == MainForm->kvImageCollection1; }}},
+  };
+  for (const TCheckCase& c : checks) ExpectCheckDrives(c);
+
+  // "Show border" off leaves both lists without a border; on again returns both to a single one.
+  Click(page->kvCheckBox4, 8, 12);
+  EXPECT_EQ(list->BorderStyle(), kvbsNone);
+  EXPECT_EQ(horz->BorderStyle(), kvbsNone);
+  Click(page->kvCheckBox4, 8, 12);
+  EXPECT_EQ(list->BorderStyle(), kvbsSingle);
+  EXPECT_EQ(horz->BorderStyle(), kvbsSingle);
+
+  // Without the wallpaper nothing is drawn from the collection; with it back each control shows
+  // the picture it had.
+  Click(page->kvCheckBox7, 8, 12);
+  EXPECT_FALSE(list->Wallpapers() || horz->Wallpapers() || combo->ListBoxWallpapers());
+  Click(page->kvCheckBox7, 8, 12);
+  EXPECT_EQ(list->WallpaperIndex(), 1);
+  EXPECT_EQ(horz->WallpaperIndex(), 0);
+  EXPECT_EQ(combo->ListBoxWallpaperIndex(), 1);
+}
+
+// The advanced pages in the five styles and the classic look.
+TEST_F(AdvancedPagesTest, SheetsInEveryLook) {
+  for (int entry : {8}) {
+    Pick(entry);
+    ASSERT_NE(MainForm->CurrentFrame, nullptr) << entry;
+    SaveSheets("page" + IntToStr(entry));
+  }
+}
+
+}  // namespace
