@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/AdvancedUnit1.h"
+#include "app/AdvancedUnit2.h"
 #include "app/mainwindow_support.h"
 #include "platform/themes/looks.h"
 
@@ -138,9 +139,71 @@ TEST_F(AdvancedPagesTest, ListBoxPageOptions) {
   EXPECT_EQ(combo->ListBoxWallpaperIndex(), 1);
 }
 
+// "GridView, GridViewCombo, Gallery": the stored samples and every option.
+TEST_F(AdvancedPagesTest, GridViewPageOptions) {
+  auto* page = Show<TAdvancedFrame2>(9);
+  ASSERT_NE(page, nullptr);
+  TkvGridView* grid = page->kvGridView1;
+  TkvGallery* gallery = page->kvGallery1;
+  TkvGridViewComboBox* combo = page->kvGridViewComboBox1;
+
+  ASSERT_EQ(grid->Items()->Count(), 13);
+  EXPECT_EQ(grid->Items()->Items(0)->Caption(), "TkvGridView");
+  EXPECT_TRUE(grid->Items()->Items(4)->Header());
+  EXPECT_EQ(grid->Items()->Items(12)->Caption(), "Item10");
+  EXPECT_EQ(grid->Items()->Items(12)->ImageIndex(), 9);
+  EXPECT_EQ(grid->ItemIndex(), 1);
+  EXPECT_EQ(grid->ItemWidth(), 60);
+  ASSERT_EQ(gallery->Items()->Count(), 9);
+  EXPECT_EQ(gallery->ItemIndex(), 0);
+  EXPECT_EQ(gallery->ItemMargin(), 5);
+  EXPECT_TRUE(gallery->SelectionGlow()->Enabled());
+  ASSERT_EQ(combo->Items()->Count(), 9);
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(combo->GridViewWidth(), 220);
+  EXPECT_EQ(combo->GridViewHeight(), 180);
+
+  const TComboCase combos[] = {
+      {page->kvComboBox1, [page] { page->kvComboBox1Click(page->kvComboBox1); },
+       {[grid] { return int(grid->SelectionStyle()); }, [gallery] { return int(gallery->SelectionStyle()); },
+        [combo] { return int(combo->GridViewSelectionStyle()); }, [combo] { return int(combo->SelectionStyle()); }}},
+      {page->kvComboBox2, [page] { page->kvComboBox2Click(page->kvComboBox2); },
+       {[grid] { return int(grid->HeaderStyle()); }, [combo] { return int(combo->GridViewHeaderStyle()); }}},
+      {page->kvComboBox3, [page] { page->kvComboBox3Click(page->kvComboBox3); },
+       {[combo] { return int(combo->Style()); }}},
+      {page->kvComboBox4, [page] { page->kvComboBox4Click(page->kvComboBox4); },
+       {[grid] { return int(grid->BackgroundStyle()); }, [gallery] { return int(gallery->BackgroundStyle()); }}},
+  };
+  for (const TComboCase& c : combos) ExpectComboDrives(c);
+
+  const TCheckCase checks[] = {
+      {page->kvCheckBox1,
+       {[grid] { return grid->ShowFocusRect(); }, [combo] { return combo->ShowFocusRect(); },
+        [gallery] { return gallery->ShowFocusRect(); }}},
+      {page->kvCheckBox2,
+       {[grid] { return grid->Wallpapers() == MainForm->kvImageCollection1; },
+        [gallery] { return gallery->Wallpapers() == MainForm->kvImageCollection1; },
+        [combo] { return combo->GridViewWallpapers() == MainForm->kvImageCollection1; }}},
+      {page->kvCheckBox3,
+       {[grid] { return grid->BorderStyle() == kvbsSingle; },
+        [gallery] { return gallery->BorderStyle() == kvbsSingle; }}},
+      {page->kvCheckBox4, {[combo] { return combo->Animation(); }}},
+  };
+  for (const TCheckCase& c : checks) ExpectCheckDrives(c);
+
+  // Without the wallpaper nothing comes from the collection; with it back each control shows the
+  // picture it had.
+  Click(page->kvCheckBox2, 8, 12);
+  EXPECT_FALSE(grid->Wallpapers() || gallery->Wallpapers() || combo->GridViewWallpapers());
+  Click(page->kvCheckBox2, 8, 12);
+  EXPECT_EQ(grid->WallpaperIndex(), 1);
+  EXPECT_EQ(gallery->WallpaperIndex(), 1);
+  EXPECT_EQ(combo->GridViewWallpaperIndex(), 1);
+}
+
 // The advanced pages in the five styles and the classic look.
 TEST_F(AdvancedPagesTest, SheetsInEveryLook) {
-  for (int entry : {8}) {
+  for (int entry : {8, 9}) {
     Pick(entry);
     ASSERT_NE(MainForm->CurrentFrame, nullptr) << entry;
     SaveSheets("page" + IntToStr(entry));
