@@ -5,6 +5,7 @@
 
 #include "app/AdvancedUnit1.h"
 #include "app/AdvancedUnit2.h"
+#include "app/AdvancedUnit3.h"
 #include "app/mainwindow_support.h"
 #include "platform/themes/looks.h"
 
@@ -201,9 +202,85 @@ TEST_F(AdvancedPagesTest, GridViewPageOptions) {
   EXPECT_EQ(combo->GridViewWallpaperIndex(), 1);
 }
 
+// "ButtonsBar": the stored sections, every option, and the picked item shown again after each
+// change while "Show selected item" is checked, and never while it is not.
+TEST_F(AdvancedPagesTest, ButtonsBarPageOptions) {
+  auto* page = Show<TAdvancedFrame3>(10);
+  ASSERT_NE(page, nullptr);
+  TkvButtonsBar* bar = page->kvButtonsBar1;
+  ASSERT_EQ(bar->Sections()->Count(), 3);
+  EXPECT_EQ(bar->Sections()->Items(0)->Caption(), "Section #1");
+  EXPECT_EQ(bar->Sections()->Items(0)->Items()->Count(), 7);
+  EXPECT_EQ(bar->Sections()->Items(1)->Items()->Count(), 5);
+  EXPECT_EQ(bar->Sections()->Items(1)->Items()->Items(0)->ImageIndex(), 7);
+  EXPECT_EQ(bar->Sections()->Items(1)->Items()->Items(0)->Layout(), blGlyphLeft);
+  EXPECT_EQ(bar->Sections()->Items(2)->Items()->Items(2)->ImageIndex(), 14);
+  EXPECT_EQ(bar->Align(), alNone);
+  EXPECT_EQ(bar->BoundsRect(), Bounds(24, 24, 169, 353));
+  EXPECT_FALSE(bar->ItemGlowEffect()->Enabled());
+  EXPECT_EQ(bar->ItemGlowEffect()->States(), (TkvsCtrlStates{kvsHot, kvsPressed}));
+  EXPECT_TRUE(bar->ShowSelectedItem());
+  EXPECT_TRUE(bar->SelectFirstItem());
+
+  // The items shown down: none or the one picked.
+  auto down = [bar] {
+    std::vector<int> d;
+    for (TkvSectionItem* item : bar->SectionItems())
+      if (item->Down()) d.push_back(item->ItemIndex());
+    return d;
+  };
+  // The user picks the third item of the first section.
+  ASSERT_GE(bar->SectionItems().size(), 3u);
+  TkvSectionItem* third = bar->SectionItems()[2];
+  Click(third, third->Width() / 2, third->Height() / 2);
+  Application->ProcessMessages();
+  ASSERT_EQ(bar->GetItemIndex(), 2);
+  EXPECT_EQ(down(), std::vector<int>{2});
+
+  const TComboCase combos[] = {
+      {page->kvComboBox1, [page] { page->kvComboBox1Click(page->kvComboBox1); },
+       {[bar] { return int(bar->ButtonStyle()); }}},
+      {page->kvComboBox2, [page] { page->kvComboBox2Click(page->kvComboBox2); },
+       {[bar] { return int(bar->ItemStyle()); }}},
+      {page->kvComboBox3, [page] { page->kvComboBox3Click(page->kvComboBox3); },
+       {[bar] { return int(bar->ItemPanelStyle()); }}},
+  };
+  for (const TComboCase& c : combos) {
+    ExpectComboDrives(c);
+    EXPECT_EQ(bar->SectionIndex(), 0);
+    EXPECT_EQ(down(), std::vector<int>{2}) << c.Combo->Name() << ": the pick is shown in the new look";
+  }
+  ExpectCheckDrives({page->kvCheckBox1, {[bar] { return bar->ItemGlowEffect()->Enabled(); }}});
+  EXPECT_EQ(down(), std::vector<int>{2});
+
+  // "Show selected item" off: no item stays down, and a change of item style selects none.
+  Click(page->kvCheckBox2, 8, 12);
+  EXPECT_FALSE(bar->ShowSelectedItem());
+  EXPECT_FALSE(bar->SelectFirstItem());
+  EXPECT_EQ(down(), std::vector<int>{});
+  for (int style : {1, 2, 0}) {
+    page->kvComboBox2->SetItemIndex(style);
+    page->kvComboBox2Click(page->kvComboBox2);
+    Application->ProcessMessages();
+    EXPECT_EQ(int(bar->ItemStyle()), style);
+    EXPECT_EQ(down(), std::vector<int>{}) << style;
+  }
+  Click(page->kvCheckBox1, 8, 12);
+  EXPECT_TRUE(bar->ItemGlowEffect()->Enabled());
+  EXPECT_EQ(down(), std::vector<int>{}) << "the glow option re-selects only with the pick shown";
+  Click(page->kvCheckBox1, 8, 12);
+
+  // On again: both fields come back and the pick is shown again.
+  Click(page->kvCheckBox2, 8, 12);
+  EXPECT_TRUE(bar->ShowSelectedItem());
+  EXPECT_TRUE(bar->SelectFirstItem());
+  EXPECT_EQ(down(), std::vector<int>{bar->GetItemIndex()});
+  EXPECT_GE(bar->GetItemIndex(), 0);
+}
+
 // The advanced pages in the five styles and the classic look.
 TEST_F(AdvancedPagesTest, SheetsInEveryLook) {
-  for (int entry : {8, 9}) {
+  for (int entry : {8, 9, 10}) {
     Pick(entry);
     ASSERT_NE(MainForm->CurrentFrame, nullptr) << entry;
     SaveSheets("page" + IntToStr(entry));
