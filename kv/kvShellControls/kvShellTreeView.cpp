@@ -1,5 +1,7 @@
 #include "kv/kvShellControls/kvShellTreeView.h"
 
+#include "kv/kvShellControls/kvShellChangeNotifier.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,10 +12,6 @@
 #include "platform/controls/screen.h"
 #include "platform/widgets/widgetmsgs.h"
 
-#if __has_include("kv/kvShellControls/kvShellChangeNotifier.h")
-#include "kv/kvShellControls/kvShellChangeNotifier.h"
-#define KV_HAVE_SHELL_NOTIFIER 1
-#endif
 
 namespace kalvora {
 
@@ -589,7 +587,6 @@ void TkvCustomShellTreeView::UpdateNotifier(TTreeNode* Watch) {
   TkvShellFolder* f = NodeFolder(Watch);
   if (!f) f = FRootFolder;
   if (!FAutoRefresh || !f) return;
-#ifdef KV_HAVE_SHELL_NOTIFIER
   // The selected folder only (not the folders below it); RefreshSelected runs on the
   // user-interface thread.
   auto* n = new TkvShellChangeNotifier(this);
@@ -598,7 +595,6 @@ void TkvCustomShellTreeView::UpdateNotifier(TTreeNode* Watch) {
   n->SetRoot(f->PathName());
   n->SetOnChange(TkvChangeMethod(this, &TkvCustomShellTreeView::RefreshSelected));
   FNotifier = n;
-#endif
 }
 
 }  // namespace kalvora

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 
 #include "controls/support.h"
 #include "kv/kvShellControls/kvShellControls.h"
+#include "platform/controls/thread.h"
 #include "platform/streaming/formreader.h"
 #include "shell/shelltree.h"
 
@@ -312,4 +314,27 @@ TEST_F(ShellTreeViewTest, DefaultsAndFormDescriptionRoundTrip) {
   EXPECT_EQ(WriteComponentToText(again), written);
   Free(again);
   Free(f);
+}
+
+TEST_F(ShellTreeViewTest, AutoRefreshShowsFoldersMadeAndDeletedInTheSelectedFolder) {
+  auto* t = MakeTree(Dir);
+  t->SetPath(Dir.string());
+  t->SetAutoRefresh(true);
+  TTreeNode* root = t->Items()->GetFirstNode();
+  auto await = [&](auto Done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      CheckSynchronize(20);
+      Application->ProcessMessages();
+    }
+    return true;
+  };
+  fs::create_directories(Dir / "made");
+  EXPECT_TRUE(await([&] { return Child(t->Items()->GetFirstNode(), "made") != nullptr; }));
+  fs::remove_all(Dir / "Alpha");
+  EXPECT_TRUE(await([&] { return Child(t->Items()->GetFirstNode(), "Alpha") == nullptr; }));
+  EXPECT_EQ(t->Items()->GetFirstNode(), root);
+  t->SetAutoRefresh(false);
+  EXPECT_FALSE(t->AutoRefresh());
 }
