@@ -10,16 +10,13 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "kv/kvShellControls/kvShellChangeNotifier.h"
 #include "platform/controls/application.h"
 #include "platform/controls/screen.h"
 #include "platform/shell/fileops.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
 
-#if __has_include("kv/kvShellControls/kvShellChangeNotifier.h")
-#include "kv/kvShellControls/kvShellChangeNotifier.h"
-#define KV_HAVE_SHELL_NOTIFIER 1
-#endif
 
 namespace kalvora {
 
@@ -257,7 +254,6 @@ void TkvCustomShellListView::UpdateNotifier() {
   delete FNotifier;
   FNotifier = nullptr;
   if (!FAutoRefresh || !FRootFolder) return;
-#ifdef KV_HAVE_SHELL_NOTIFIER
   // The notifier watches the shown folder only (not the folders below it) and calls Refresh on
   // the user-interface thread.
   auto* n = new TkvShellChangeNotifier(this);
@@ -266,7 +262,6 @@ void TkvCustomShellListView::UpdateNotifier() {
   n->SetRoot(FRootFolder->PathName());
   n->SetOnChange(TkvChangeMethod(this, &TkvCustomShellListView::Refresh));
   FNotifier = n;
-#endif
 }
 
 void TkvCustomShellListView::SetLink(TWinControl*& Field, TWinControl* Value) {

@@ -508,7 +508,6 @@ TEST_F(ShellListViewTest, TypeAheadFindsTheNextNameWithThePrefix) {
   EXPECT_EQ(v->Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&fi)), -1);
 }
 
-#if __has_include("kv/kvShellControls/kvShellChangeNotifier.h")
 // The notifier's watcher is a real thread and the system's events are real: the changes are
 // awaited through the message loop with a wall-clock bound.
 TEST_F(ShellListViewTest, AutoRefreshShowsFilesMadeRenamedAndDeletedOnDisk) {
@@ -539,4 +538,3 @@ TEST_F(ShellListViewTest, AutoRefreshShowsFilesMadeRenamedAndDeletedOnDisk) {
   v->SetAutoRefresh(false);
   EXPECT_FALSE(v->AutoRefresh());
 }
-#endif
