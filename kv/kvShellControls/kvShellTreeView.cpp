@@ -221,7 +221,7 @@ void TkvCustomShellTreeView::WndProc(TMessage& Message) {
     case WM_MENUCHAR:
     case WM_MEASUREITEM:
       // Only a tracked shell menu takes these; the tree never does.
-      if (IContextMenu2* menu = ShellContextMenu2()) menu->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+      ForwardShellMenuMessage(Message);
       Message.Result = 0;
       return;
     case TVM_SETIMAGELIST:
@@ -589,12 +589,7 @@ void TkvCustomShellTreeView::UpdateNotifier(TTreeNode* Watch) {
   if (!FAutoRefresh || !f) return;
   // The selected folder only (not the folders below it); RefreshSelected runs on the
   // user-interface thread.
-  auto* n = new TkvShellChangeNotifier(this);
-  n->SetSubComponent(true);
-  n->SetWatchSubTree(false);
-  n->SetRoot(f->PathName());
-  n->SetOnChange(TkvChangeMethod(this, &TkvCustomShellTreeView::RefreshSelected));
-  FNotifier = n;
+  FNotifier = NewFolderWatch(this, f->PathName(), TkvChangeMethod(this, &TkvCustomShellTreeView::RefreshSelected));
 }
 
 }  // namespace kalvora
