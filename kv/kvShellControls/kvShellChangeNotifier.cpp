@@ -267,4 +267,13 @@ void TkvCustomShellChangeNotifier::StartChangeThread() {
   FThread = thread;
 }
 
+TkvShellChangeNotifier* NewFolderWatch(TComponent* Owner, const String& Path, const TkvChangeMethod& OnChange) {
+  auto* n = new TkvShellChangeNotifier(Owner);
+  n->SetSubComponent(true);
+  n->SetWatchSubTree(false);
+  n->SetRoot(Path);
+  n->SetOnChange(OnChange);
+  return n;
+}
+
 }  // namespace kalvora

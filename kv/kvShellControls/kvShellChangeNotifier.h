@@ -123,6 +123,10 @@ public:
   using TkvCustomShellChangeNotifier::TkvCustomShellChangeNotifier;
 };
 
+// A notifier owned by Owner as a sub-component, watching Path alone (not the folders below it)
+// and calling OnChange on the user-interface thread: what a shell view refreshes itself with.
+TkvShellChangeNotifier* NewFolderWatch(TComponent* Owner, const String& Path, const TkvChangeMethod& OnChange);
+
 }  // namespace kalvora
 
 #include "platform/core/xmacros_restore.h"

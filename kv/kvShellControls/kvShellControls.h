@@ -8,6 +8,7 @@
 #include "kv/kvShellControls/kvShellChangeNotifier.h"
 #include "kv/kvShellControls/kvShellFolders.h"
 #include "kv/kvShellControls/kvShellListView.h"
+#include "kv/kvShellControls/kvShellTreeView.h"
 #include "platform/core/unit.h"
 
 namespace kalvora {

@@ -21,6 +21,8 @@ const TUnit& kvShellControlsUnit() {
     TkvShellFolder,
     // kvShellListView.h
     TkvCustomShellListView, TkvShellListView,
+    // kvShellTreeView.h
+    TkvCustomShellTreeView, TkvShellTreeView,
     // kvShellChangeNotifier.h
     TkvCustomShellChangeNotifier, TkvShellChangeNotifier>(),
     &StartShellControls);

@@ -513,4 +513,11 @@ void InvokeShellVerb(TkvShellFolder* Folder, const String& Verb) {
   menu->InvokeCommand(&ci);
 }
 
+bool ForwardShellMenuMessage(TMessage& Message) {
+  IContextMenu2* menu = ShellContextMenu2();
+  if (!menu) return false;
+  menu->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+  return true;
+}
+
 }  // namespace kalvora

@@ -175,6 +175,9 @@ TkvShellFolder* FolderFromRoot(TkvShellFolder* OldRoot, TkvRoot& Root, const Tkv
 // Shows the item's context menu at (X, Y) of Control's client area and runs the chosen command,
 // consulting Control's IShellCommandVerb before and after.
 void ShowShellContextMenu(TWinControl* Control, TkvShellFolder* Folder, int X, int Y);
+// Hands a menu message (WM_INITMENUPOPUP, WM_DRAWITEM, WM_MEASUREITEM, WM_MENUCHAR) to the
+// shell menu being tracked; false when none is.
+bool ForwardShellMenuMessage(TMessage& Message);
 // Runs a verb ("delete", "properties", ...) of the item's context menu; nothing for nil.
 void InvokeShellVerb(TkvShellFolder* Folder, const String& Verb);
 

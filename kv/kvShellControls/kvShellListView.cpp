@@ -256,12 +256,7 @@ void TkvCustomShellListView::UpdateNotifier() {
   if (!FAutoRefresh || !FRootFolder) return;
   // The notifier watches the shown folder only (not the folders below it) and calls Refresh on
   // the user-interface thread.
-  auto* n = new TkvShellChangeNotifier(this);
-  n->SetSubComponent(true);
-  n->SetWatchSubTree(false);
-  n->SetRoot(FRootFolder->PathName());
-  n->SetOnChange(TkvChangeMethod(this, &TkvCustomShellListView::Refresh));
-  FNotifier = n;
+  FNotifier = NewFolderWatch(this, FRootFolder->PathName(), TkvChangeMethod(this, &TkvCustomShellListView::Refresh));
 }
 
 void TkvCustomShellListView::SetLink(TWinControl*& Field, TWinControl* Value) {
@@ -820,10 +815,7 @@ void TkvCustomShellListView::WndProc(TMessage& Message) {
     case WM_DRAWITEM:
     case WM_MENUCHAR:
     case WM_MEASUREITEM:
-      if (IContextMenu2* menu = ShellContextMenu2()) {
-        menu->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
-        Message.Result = 0;
-      }
+      if (ForwardShellMenuMessage(Message)) Message.Result = 0;
       break;
     default: break;
   }
