@@ -181,10 +181,7 @@ void TCustomComboBox::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
   if (FHandle) RecreateWnd();
-  else if (Value)
-    std::stable_sort(Saved.begin(), Saved.end(), [](const kvwgt::TSavedListItem& a, const kvwgt::TSavedListItem& b) {
-      return CompareText(a.Text, b.Text) < 0;
-    });
+  else if (Value) SortSaved();
 }
 
 void TCustomComboBox::SetDropDownCount(int Value) {

@@ -170,9 +170,7 @@ void TCustomListBox::SetSorted(bool Value) {
   if (FHandle) {
     RecreateWnd();
   } else if (Value) {
-    std::stable_sort(Saved.begin(), Saved.end(), [](const kvwgt::TSavedListItem& a, const kvwgt::TSavedListItem& b) {
-      return CompareText(a.Text, b.Text) < 0;
-    });
+    SortSaved();
     SavedIndex = -1;
   }
 }
@@ -216,7 +214,7 @@ void TCustomListBox::SetBorderStyle(TBorderStyle Value) {
 
 int TCustomListBox::SelCount() const {
   if (!FMultiSelect) return ItemIndex() >= 0 ? 1 : 0;
-  if (!FHandle) return static_cast<int>(std::count_if(Saved.begin(), Saved.end(), [](const kvwgt::TSavedListItem& s) { return s.Selected; }));
+  if (!FHandle) return SavedSelCount();
   return static_cast<int>(SendMessage(FHandle, LB_GETSELCOUNT));
 }
 
@@ -227,8 +225,7 @@ void TCustomListBox::SetSelected(int Index, bool Value) { FItems->SetSelected(In
 void TCustomListBox::SelectAll() {
   if (!FMultiSelect) return;
   if (FHandle) SendMessage(FHandle, LB_SETSEL, 1, -1);
-  else
-    for (auto& s : Saved) s.Selected = true;
+  else SelectSaved(true);
 }
 
 void TCustomListBox::ClearSelection() {
@@ -237,8 +234,7 @@ void TCustomListBox::ClearSelection() {
     return;
   }
   if (FHandle) SendMessage(FHandle, LB_SETSEL, 0, -1);
-  else
-    for (auto& s : Saved) s.Selected = false;
+  else SelectSaved(false);
 }
 
 void TCustomListBox::DeleteSelected() {

@@ -1,6 +1,8 @@
 // The native list box window ("ListBox") and the list of a combo box ("ComboLBox").
 //
-// Items are strings with a data value and a byte of the owner's flags, kept in one vector.
+// Items are strings with a data value and a byte of the owner's flags, kept in a counted
+// sequence (itemsequence.h): an item goes in or out anywhere in logarithmic time, so a sorted
+// list filled one string at a time costs n log n.
 // Rows are one item height apart (LBS_OWNERDRAWVARIABLE: each item's own height, asked with
 // WM_MEASUREITEM when it comes in), in columns of the client's height with LBS_MULTICOLUMN.
 // Scrolling is by items (the top index), so painting and hit testing walk only the rows that
@@ -28,6 +30,7 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/itemsequence.h"
 #include "platform/widgets/scrollbar.h"
 #include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
@@ -148,7 +151,7 @@ private:
   HWND FOwner;
   bool FCombo = false;
   HFONT FFont;
-  std::vector<TItem> FItems;
+  TItemSequence<TItem> FItems;
   int FItemHeight = 13;
   int FColumnWidth = 0;
   int FTop = 0;
@@ -426,14 +429,12 @@ int TListWindow::Insert(int At, const char* Text, bool Sorted) {
   item.Height = FItemHeight;
   if (Sorted) {
     // After the equal ones: equal texts keep the order they came in.
-    auto pos = std::upper_bound(FItems.begin(), FItems.end(), item.Text,
-                                [](const String& s, const TItem& it) { return CompareText(s, it.Text) < 0; });
-    At = static_cast<int>(pos - FItems.begin());
+    At = static_cast<int>(FItems.UpperBound(item.Text, [](const String& s, const TItem& it) { return CompareText(s, it.Text) < 0; }));
   } else if (At < 0 || At > Count()) {
     if (At != -1 && At > Count()) return LB_ERR;
     At = Count();
   }
-  FItems.insert(FItems.begin() + At, std::move(item));
+  FItems.insert(static_cast<size_t>(At), std::move(item));
   // Indexes behind it move along.
   auto shift = [At](int& i) {
     if (i >= At) ++i;
@@ -454,7 +455,7 @@ int TListWindow::Insert(int At, const char* Text, bool Sorted) {
 
 bool TListWindow::Delete(int I) {
   if (!Valid(I)) return false;
-  FItems.erase(FItems.begin() + I);
+  FItems.erase(static_cast<size_t>(I));
   auto shift = [I](int& i) {
     if (i == I) i = -1;
     else if (i > I) --i;
@@ -997,9 +998,7 @@ LRESULT TListWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case LB_INSERTSTRING: return Insert(index(), reinterpret_cast<const char*>(LParam), false);
     case LB_DELETESTRING: return Delete(index()) ? Count() : LB_ERR;
     case LB_RESETCONTENT: Reset(); return 0;
-    case LB_INITSTORAGE:
-      FItems.reserve(FItems.size() + static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(WParam))));
-      return Count();
+    case LB_INITSTORAGE: return Count();  // the sequence grows by leaves: nothing to reserve
     case LB_GETCOUNT: return Count();
     case LB_GETTEXT: {
       if (!Valid(index())) return LB_ERR;
@@ -1069,7 +1068,12 @@ LRESULT TListWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     case LB_GETSELCOUNT: {
       if (!Multi()) return LB_ERR;
-      return std::count_if(FItems.begin(), FItems.end(), [](const TItem& it) { return it.Selected; });
+      int n = 0;
+      FItems.ForEach([&n](size_t, const TItem& it) {
+        n += it.Selected;
+        return true;
+      });
+      return n;
     }
     case LB_GETSELITEMS: {
       if (!Multi()) return LB_ERR;

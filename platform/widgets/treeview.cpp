@@ -186,24 +186,17 @@ TTreeNode* TTreeNode::GetNextVisible() const { return Related(TVGN_NEXTVISIBLE);
 TTreeNode* TTreeNode::GetPrevVisible() const { return Related(TVGN_PREVIOUSVISIBLE); }
 
 TTreeNode* TTreeNode::GetLastChild() const {
-  TTreeNode* c = GetFirstChild();
-  if (!c) return nullptr;
-  while (TTreeNode* n = c->getNextSibling()) c = n;
-  return c;
+  int n = Count();
+  return n > 0 ? Item(n - 1) : nullptr;
 }
 
 int TTreeNode::Count() const {
-  int n = 0;
-  for (TTreeNode* c = GetFirstChild(); c; c = c->getNextSibling()) ++n;
-  return n;
+  return FItemId ? std::max(0, static_cast<int>(Send(TVM_GETCHILDCOUNT, 0, reinterpret_cast<LPARAM>(FItemId)))) : 0;
 }
 
 TTreeNode* TTreeNode::Item(int Index) const {
-  int i = 0;
-  for (TTreeNode* c = GetFirstChild(); c; c = c->getNextSibling(), ++i)
-    if (i == Index) return c;
-  kvwgt::CheckListIndex(Index, i);  // raises: Index is not one of the i children
-  return nullptr;
+  kvwgt::CheckListIndex(Index, Count());
+  return FOwner->GetNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETCHILDBYINDEX, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(FItemId))));
 }
 
 int TTreeNode::AbsoluteIndex() const {
@@ -211,9 +204,7 @@ int TTreeNode::AbsoluteIndex() const {
 }
 
 int TTreeNode::Index() const {
-  int i = 0;
-  for (TTreeNode* p = getPrevSibling(); p; p = p->getPrevSibling()) ++i;
-  return i;
+  return FItemId ? std::max(0, static_cast<int>(Send(TVM_GETSIBLINGINDEX, 0, reinterpret_cast<LPARAM>(FItemId)))) : 0;
 }
 
 TTreeNode* TTreeNode::GetNext() const {
