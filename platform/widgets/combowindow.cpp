@@ -34,6 +34,7 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/itemwindow.h"
 #include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -52,19 +53,15 @@ struct TExItem {
   LPARAM Param = 0;
 };
 
-class TComboWindow {
+class TComboWindow : public TWidgetWindow {
 public:
-  TComboWindow(HWND Wnd, const CREATESTRUCT*, bool Ex = false) : FWnd(Wnd), FFont(CopyFont(nullptr)), FEx(Ex) {
-    FFaceHeight = FontHeight() + 2;
-  }
-  ~TComboWindow() {
+  TComboWindow(HWND Wnd, const CREATESTRUCT*, bool Ex = false) : TWidgetWindow(Wnd), FEx(Ex) { FFaceHeight = FontHeight() + 2; }
+  ~TComboWindow() override {
     if (FEditInstance) FreeObjectInstance(FEditInstance);
-    if (FFont) DeleteObject(FFont);
   }
   LRESULT Handle(UINT Msg, WPARAM WParam, LPARAM LParam);
 
 private:
-  DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(FWnd, GWL_STYLE)); }
   DWORD Kind() const { return Style() & 3u; }
   bool Simple() const { return Kind() == CBS_SIMPLE; }
   bool ListStyle() const { return Kind() == CBS_DROPDOWNLIST; }
@@ -83,17 +80,11 @@ private:
   }
   int Count() { return List() ? static_cast<int>(ToList(LB_GETCOUNT)) : 0; }
   int CurSel() { return List() ? static_cast<int>(ToList(LB_GETCURSEL)) : -1; }
-  int FontHeight() const;
   int ImageWidth() const;
   int ImageHeight() const;
   void Notify(WORD Code) { NotifyParentCommand(FWnd, Code); }
 
   // ---- layout ----
-  TRect Client() const {
-    TRect c;
-    GetClientRect(FWnd, &c);
-    return c;
-  }
   int Top() const { return FFaceHeight + 2 * kBorder; }  // the face's part of the window
   TRect ButtonRect() const;
   TRect FaceRect() const;
@@ -132,8 +123,6 @@ private:
   LRESULT GetExItem(COMBOBOXEXITEM* Item);
   void UpdateExHeights();
 
-  HWND FWnd;
-  HFONT FFont;
   bool FEx = false;
   HWND FList = nullptr, FEdit = nullptr;
   WNDPROC FEditProc = nullptr, FEditInstance = nullptr;
@@ -150,7 +139,6 @@ private:
   DWORD FExStyle = 0;
 };
 
-int TComboWindow::FontHeight() const { return kvwgt::FontHeight(FFont); }
 
 int TComboWindow::ImageWidth() const {
   int w = 0, h = 0;
@@ -695,8 +683,7 @@ LRESULT TComboWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(WParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
-      if (FFont) DeleteObject(FFont);
-      FFont = CopyFont(reinterpret_cast<HFONT>(WParam));
+      TakeFont(reinterpret_cast<HFONT>(WParam));
       if (List()) SendMessage(FList, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), LParam);
       if (Edit()) SendMessage(FEdit, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), LParam);
       if (FEx) {

@@ -12,6 +12,8 @@
 #include "platform/core/strings.h"
 #include "platform/graphics/dc.h"
 #include "platform/graphics/gditypes.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/graphics/penbrush.h"
 #include "platform/graphics/objects.h"
 #include "platform/widgets/labeledit.h"
 #include "platform/widgets/widgetmsgs.h"
@@ -74,6 +76,10 @@ protected:
   void Redraw(bool Erase = true) {
     if (FRedraw) InvalidateRect(FWnd, nullptr, Erase);
   }
+  // The colours set with the window's messages (TVM_SETBKCOLOR, LVM_SETTEXTCOLOR, ...), or the
+  // window colours while none is set.
+  COLORREF GroundColor() const { return FBack != CLR_NONE ? FBack : GetSysColor(COLOR_WINDOW); }
+  COLORREF InkColor() const { return FTextColor != CLR_NONE ? FTextColor : GetSysColor(COLOR_WINDOWTEXT); }
 
   // One item's custom drawing around its default painting: with AskEach the parent is asked
   // before (it may change Text, Back and the font, or skip the default) and, when it wants,
@@ -94,6 +100,7 @@ protected:
   bool FUpdatingBars = false;
   TLabelEditor FEditor;
   TTypeAhead FTypeAhead;
+  COLORREF FBack = CLR_NONE, FTextColor = CLR_NONE;
 
 private:
   intptr_t FPendingEdit = -1;

@@ -305,8 +305,7 @@ void TListViewWindow::Paint(HDC DC) {
   int saved = SaveDC(DC);
   SelectObject(DC, FFont);
   TRect c = Client();
-  COLORREF back = FBack != CLR_NONE ? FBack : GetSysColor(COLOR_WINDOW);
-  COLORREF text = FTextColor != CLR_NONE ? FTextColor : GetSysColor(COLOR_WINDOWTEXT);
+  COLORREF back = GroundColor(), text = InkColor();
   HBRUSH ground = CreateSolidBrush(back);
   FillRect(DC, c, ground);
   DeleteObject(ground);

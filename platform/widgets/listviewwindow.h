@@ -152,7 +152,7 @@ private:
   DWORD FExStyle = 0;
   TPoint FOrigin;
   int FListColumnWidth = 0;
-  COLORREF FBack = CLR_NONE, FTextColor = CLR_NONE, FTextBk = CLR_NONE;
+  COLORREF FTextBk = CLR_NONE;
   uint64_t FSerial = 0;
   int FEditItem = -1;
 };

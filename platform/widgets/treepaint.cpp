@@ -315,8 +315,7 @@ void TTreeWindow::Paint(HDC DC) {
   int saved = SaveDC(DC);
   SelectObject(DC, FFont);
   TRect c = Client();
-  COLORREF back = FBack != CLR_NONE ? FBack : GetSysColor(COLOR_WINDOW);
-  COLORREF text = FTextColor != CLR_NONE ? FTextColor : GetSysColor(COLOR_WINDOWTEXT);
+  COLORREF back = GroundColor(), text = InkColor();
   HBRUSH ground = CreateSolidBrush(back);
   FillRect(DC, c, ground);
   uint64_t serial = FSerial;

@@ -159,7 +159,6 @@ private:
   int FItemHeight = 17, FCustomHeight = 0;
   int FIndent = 19;
   HIMAGELIST FImages = nullptr, FStateImages = nullptr;
-  COLORREF FBack = CLR_NONE, FTextColor = CLR_NONE;
   TItem* FCaret = nullptr;
   TItem* FDropHilite = nullptr;
   uint32_t FEditItem = 0;

@@ -36,6 +36,19 @@ namespace {
   TCustomStyleEngine::RegisterStyleHook<TScrollBar, TScrollBarStyleHook>();
   return true;
 }();
+
+// A hook that paints a window wholly itself: WM_ERASEBKGND leaves the ground alone, WM_PAINT
+// paints into the message's context (or between BeginPaint and EndPaint). True for those two.
+template <class F>
+bool PaintsWholly(HWND Wnd, TStyleHookMessage& Message, F&& Paint) {
+  if (Message.Msg == WM_ERASEBKGND) {
+    Message.Result = 1;
+    return true;
+  }
+  if (Message.Msg != WM_PAINT) return false;
+  kvwgt::PaintMessage(Wnd, Message.WParam, Paint);
+  return true;
+}
 }  // namespace
 
 // ---- TMouseTrackControlStyleHook ----------------------------------------------------------------
@@ -169,22 +182,7 @@ void TScrollBarStyleHook::WndProc(TStyleHookMessage& Message) {
   inherited::WndProc(Message);
   auto* bar = dynamic_cast<TScrollBar*>(Control());
   if (Handled() || !bar || !StyleActive()) return;
-  switch (Message.Msg) {
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      SetHandled(true);
-      return;
-    case WM_PAINT: {
-      HDC dc = reinterpret_cast<HDC>(Message.WParam);
-      PAINTSTRUCT ps;
-      if (!dc) dc = BeginPaint(Handle(), &ps);
-      if (dc) bar->PaintBar(dc, HasBorder());
-      if (!Message.WParam) EndPaint(Handle(), &ps);
-      SetHandled(true);
-      return;
-    }
-    default: return;
-  }
+  if (PaintsWholly(Handle(), Message, [&](HDC dc) { bar->PaintBar(dc, HasBorder()); })) SetHandled(true);
 }
 
 // ---- TComboBoxExStyleHook ------------------------------------------------------------------------
@@ -307,20 +305,11 @@ void TComboBoxExStyleHook::Paint(HDC DC) {
 void TComboBoxExStyleHook::WndProc(TStyleHookMessage& Message) {
   inherited::WndProc(Message);
   if (Handled() || !StyleActive()) return;
+  if (PaintsWholly(Handle(), Message, [this](HDC dc) { Paint(dc); })) {
+    SetHandled(true);
+    return;
+  }
   switch (Message.Msg) {
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      SetHandled(true);
-      return;
-    case WM_PAINT: {
-      HDC dc = reinterpret_cast<HDC>(Message.WParam);
-      PAINTSTRUCT ps;
-      if (!dc) dc = BeginPaint(Handle(), &ps);
-      if (dc) Paint(dc);
-      if (!Message.WParam) EndPaint(Handle(), &ps);
-      SetHandled(true);
-      return;
-    }
     case WM_DRAWITEM: {
       auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
       if (!dis || dis->hwndItem != ListHandle()) return;
@@ -443,14 +432,7 @@ LRESULT TListViewStyleHook::HeaderProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM
   if (!StyleActive()) return CallWindowProc(own, Wnd, Msg, WParam, LParam);
   switch (Msg) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      HDC dc = reinterpret_cast<HDC>(WParam);
-      PAINTSTRUCT ps;
-      if (!dc) dc = BeginPaint(Wnd, &ps);
-      if (dc) PaintHeader(dc);
-      if (!WParam) EndPaint(Wnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: kvwgt::PaintMessage(Wnd, WParam, [this](HDC dc) { PaintHeader(dc); }); return 0;
     case WM_LBUTTONDOWN: {
       HDHITTESTINFO info;
       info.pt = LParamToPoint(LParam);
