@@ -96,6 +96,15 @@ void TItemWindow::FocusChanged() {
   NotifyParent(FWnd, FFocused ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
 }
 
+int TItemWindow::BeginItemPaint(HDC DC) {
+  int saved = SaveDC(DC);
+  SelectObject(DC, FFont);
+  HBRUSH ground = CreateSolidBrush(GroundColor());
+  FillRect(DC, Client(), ground);
+  DeleteObject(ground);
+  return saved;
+}
+
 void TItemWindow::EditLater(intptr_t Item) {
   FPendingEdit = Item;
   SetTimer(FWnd, kEditTimer, GetDoubleClickTime(), nullptr);

@@ -80,6 +80,9 @@ protected:
   // window colours while none is set.
   COLORREF GroundColor() const { return FBack != CLR_NONE ? FBack : GetSysColor(COLOR_WINDOW); }
   COLORREF InkColor() const { return FTextColor != CLR_NONE ? FTextColor : GetSysColor(COLOR_WINDOWTEXT); }
+  // Starts painting the client area: the context saved (the state to restore is returned),
+  // the window's font in it and the ground filled.
+  int BeginItemPaint(HDC DC);
 
   // One item's custom drawing around its default painting: with AskEach the parent is asked
   // before (it may change Text, Back and the font, or skip the default) and, when it wants,

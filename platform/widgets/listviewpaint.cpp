@@ -302,13 +302,9 @@ void TListViewWindow::PaintItem(HDC DC, int I, TLvItem& Item, COLORREF Text, COL
 }
 
 void TListViewWindow::Paint(HDC DC) {
-  int saved = SaveDC(DC);
-  SelectObject(DC, FFont);
+  int saved = BeginItemPaint(DC);
   TRect c = Client();
-  COLORREF back = GroundColor(), text = InkColor();
-  HBRUSH ground = CreateSolidBrush(back);
-  FillRect(DC, c, ground);
-  DeleteObject(ground);
+  COLORREF text = InkColor();
   uint64_t serial = FSerial;
   LRESULT pre = CustomDraw(CDDS_PREPAINT, DC, c, -1, 0, 0, 0, nullptr, nullptr);
   if (!IsWindow(FWnd)) return;

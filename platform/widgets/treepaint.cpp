@@ -312,12 +312,10 @@ void TTreeWindow::PaintRow(HDC DC, TItem* T, int Row, COLORREF Text, COLORREF Ba
 }
 
 void TTreeWindow::Paint(HDC DC) {
-  int saved = SaveDC(DC);
-  SelectObject(DC, FFont);
+  int saved = BeginItemPaint(DC);
   TRect c = Client();
   COLORREF back = GroundColor(), text = InkColor();
-  HBRUSH ground = CreateSolidBrush(back);
-  FillRect(DC, c, ground);
+  HBRUSH ground = CreateSolidBrush(back);  // under the buttons
   uint64_t serial = FSerial;
   LRESULT pre = CustomDraw(CDDS_PREPAINT, DC, c, nullptr, 0, nullptr, nullptr);
   if (!IsWindow(FWnd)) return;
