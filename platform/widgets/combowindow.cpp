@@ -22,8 +22,9 @@
 // or code tell CBN_CLOSEUP and CBN_SELENDCANCEL. Typing into the edit tells CBN_EDITUPDATE and
 // CBN_EDITCHANGE.
 //
-// The extended combo box keeps an image, a selected image, an overlay, an indent and a data
-// value with each item (CBEM_ messages) and draws its items itself: the list's requests come to
+// The extended combo box keeps an image, a selected image, an overlay (a number of the image
+// list's overlays, drawn over the image), an indent and a data value with each item (CBEM_
+// messages) and draws its items itself: the list's requests come to
 // it as WM_DRAWITEM, which its owner may answer first (a style hook does).
 #include <algorithm>
 #include <vector>
@@ -463,10 +464,8 @@ void TComboWindow::DrawExItem(const DRAWITEMSTRUCT& Dis) {
   if (FImages) {
     int image = selected && it.SelectedImage >= 0 ? it.SelectedImage : it.Image;
     int iw = ImageWidth(), ih = ImageHeight();
-    if (image >= 0 && image < ImageList_GetImageCount(FImages)) {
-      unsigned style = IsWindowEnabled(FWnd) ? ILD_NORMAL : ILD_DISABLED;
-      ImageList_Draw(FImages, image, dc, x, r.Top + (r.Height() - ih) / 2, style);
-    }
+    if (image >= 0 && image < ImageList_GetImageCount(FImages))
+      ImageList_Draw(FImages, image, dc, x, r.Top + (r.Height() - ih) / 2, ItemImageFlags(IsWindowEnabled(FWnd), it.Overlay));
     x += iw + 4;
   }
   String text;
@@ -562,9 +561,9 @@ void TComboWindow::Paint(HDC DC) {
     // The image of the current item left of the edit.
     int sel = CurSel();
     if (sel >= 0 && sel < static_cast<int>(FExItems.size())) {
-      int image = FExItems[static_cast<size_t>(sel)].Image;
-      if (image >= 0 && image < ImageList_GetImageCount(FImages))
-        ImageList_Draw(FImages, image, DC, face.Left + 1, face.Top + (face.Height() - ImageHeight()) / 2, enabled ? ILD_NORMAL : ILD_DISABLED);
+      const TExItem& it = FExItems[static_cast<size_t>(sel)];
+      if (it.Image >= 0 && it.Image < ImageList_GetImageCount(FImages))
+        ImageList_Draw(FImages, it.Image, DC, face.Left + 1, face.Top + (face.Height() - ImageHeight()) / 2, ItemImageFlags(enabled, it.Overlay));
     }
   }
   if (IsWindow(FWnd)) RestoreDC(DC, saved);

@@ -254,6 +254,17 @@ void TListItem::SetStateIndex(int Value) {
   if (InWindow() && !(ListView()->FCheckboxes)) SetWindowState(INDEXTOSTATEIMAGEMASK(static_cast<UINT>(std::clamp(Value + 1, 0, 15))), LVIS_STATEIMAGEMASK);
 }
 
+UINT TListItem::OverlayState() const {
+  return FOverlayIndex >= 0 && FOverlayIndex < kOverlayCount ? INDEXTOOVERLAYMASK(static_cast<UINT>(FOverlayIndex) + 1) : 0u;
+}
+
+void TListItem::SetOverlayIndex(int Value) {
+  if (Value < 0 || Value >= kOverlayCount) Value = -1;
+  if (FOverlayIndex == Value) return;
+  FOverlayIndex = Value;
+  if (InWindow()) SetWindowState(OverlayState(), LVIS_OVERLAYMASK);
+}
+
 void TListItem::SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
 
 int TListItem::SubItemImages(int Index) const {
@@ -344,6 +355,7 @@ void TListItem::Assign(const TPersistent* Source) {
     SetImageIndex(s->FImageIndex);
     SetStateIndex(s->FStateIndex);
     SetIndent(s->FIndent);
+    SetOverlayIndex(s->FOverlayIndex);
     FData = s->FData;
     FSubItemImages = s->FSubItemImages;
     FSubItems->Assign(s->FSubItems.get());
@@ -455,7 +467,7 @@ void TListItems::DefineProperties(TFiler& Filer) {
         Clear();
         r.ReadListBegin();
         while (!r.EndOfList()) {
-          // ('caption' image state indent ('sub' ...) (subimage ...))
+          // ('caption' image state indent ('sub' ...) (subimage ...) [overlay])
           r.ReadListBegin();
           TListItem* it = Add();
           it->SetCaption(r.ReadString());
@@ -476,6 +488,7 @@ void TListItems::DefineProperties(TFiler& Filer) {
           }
           r.ReadListEnd();
           it->SubItems()->EndUpdate();
+          if (!r.EndOfList()) it->SetOverlayIndex(static_cast<int>(r.ReadInteger()));
           r.ReadListEnd();
         }
         r.ReadListEnd();
@@ -494,6 +507,7 @@ void TListItems::DefineProperties(TFiler& Filer) {
           w.WriteListBegin();
           for (int k = 0; k < it->SubItems()->Count(); ++k) w.WriteInteger(it->SubItemImages(k));
           w.WriteListEnd();
+          if (it->FOverlayIndex >= 0) w.WriteInteger(it->FOverlayIndex);
           w.WriteListEnd();
         }
         w.WriteListEnd();
@@ -602,9 +616,10 @@ void TCustomListView::InsertWindowItem(int Index) {
   lv.iImage = it->FImageIndex;
   lv.iIndent = it->FIndent;
   lv.lParam = reinterpret_cast<LPARAM>(it);
-  lv.stateMask = LVIS_STATEIMAGEMASK;
+  lv.stateMask = LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK;
   lv.state = FCheckboxes ? INDEXTOSTATEIMAGEMASK(it->FChecked ? 2 : 1)
                          : it->FStateIndex >= 0 ? INDEXTOSTATEIMAGEMASK(static_cast<UINT>(std::clamp(it->FStateIndex + 1, 0, 15))) : 0u;
+  lv.state |= it->OverlayState();
   SendMessage(FHandle, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&lv));
   it->PushSubItems();
 }
@@ -1042,7 +1057,7 @@ void TCustomListView::CNNotify(TMessage& Message) {
         if (v.mask & LVIF_PARAM) v.lParam = 0;
         if (v.mask & LVIF_STATE) {
           UINT image = FCheckboxes ? (it->FChecked ? 2u : 1u) : static_cast<UINT>(std::clamp(it->StateIndex() + 1, 0, 15));
-          v.state = INDEXTOSTATEIMAGEMASK(image);
+          v.state = INDEXTOSTATEIMAGEMASK(image) | it->OverlayState();
         }
       } else {
         int k = v.iSubItem - 1;

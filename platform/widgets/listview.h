@@ -115,6 +115,10 @@ public:
   void SetImageIndex(int Value);
   int StateIndex() const { return FStateIndex; }
   void SetStateIndex(int Value);
+  // The overlay drawn over the item's image: a number of the image list's overlays (0 .. 14,
+  // TCustomImageList::Overlay); -1 for none.
+  int OverlayIndex() const { return FOverlayIndex; }
+  void SetOverlayIndex(int Value);
   int Indent() const { return FIndent; }
   void SetIndent(int Value);
   // The texts of the report's columns after the first.
@@ -146,13 +150,15 @@ private:
   // The window's item of this one, after a change of what it shows.
   void Push(UINT Mask);
   void PushSubItems();
+  // The window's state bits of the item's overlay.
+  UINT OverlayState() const;
   bool InWindow() const;
   UINT WindowState(UINT Mask) const;
   void SetWindowState(UINT State, UINT Mask);
 
   TListItems* FOwner;
   String FCaption;
-  int FImageIndex = -1, FStateIndex = -1, FIndent = 0;
+  int FImageIndex = -1, FStateIndex = -1, FIndent = 0, FOverlayIndex = -1;
   std::unique_ptr<TStrings> FSubItems;
   std::vector<int> FSubItemImages;
   void* FData = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/text.h"
 #include "platform/widgets/treewindow.h"
+#include "platform/widgets/widgetdraw.h"
 #include "platform/windows/input.h"
 #include "platform/windows/messageloop.h"
 
@@ -284,8 +285,8 @@ void TTreeWindow::PaintRow(HDC DC, TItem* T, int Row, COLORREF Text, COLORREF Ba
     if (T->Expanded() && T->ExpImage >= 0) image = T->ExpImage;
     int w = 0, h = 0;
     ImageList_GetIconSize(FImages, &w, &h);
-    // The item's overlay (TVIS_OVERLAYMASK) goes over its image.
-    unsigned style = (enabled ? ILD_NORMAL : ILD_DISABLED) | INDEXTOOVERLAYMASK((T->State & TVIS_OVERLAYMASK) >> 8);
+    // The item's overlay (TVIS_OVERLAYMASK, 1 .. 15) goes over its image.
+    unsigned style = ItemImageFlags(enabled, static_cast<int>((T->State & TVIS_OVERLAYMASK) >> 8) - 1);
     if (image >= 0 && image < ImageList_GetImageCount(FImages))
       ImageList_Draw(FImages, image, DC, l.Icon.Left, l.Row.Top + (FItemHeight - h) / 2, style);
   }

@@ -136,6 +136,19 @@ void TTreeNode::SetStateIndex(int Value) {
   SetItem(it);
 }
 
+int TTreeNode::OverlayIndex() const {
+  TVITEM it;
+  return GetItem(it, TVIF_STATE) ? static_cast<int>((it.state & TVIS_OVERLAYMASK) >> 8) - 1 : -1;
+}
+
+void TTreeNode::SetOverlayIndex(int Value) {
+  TVITEM it;
+  it.mask = TVIF_STATE;
+  it.stateMask = TVIS_OVERLAYMASK;
+  it.state = Value >= 0 && Value < kOverlayCount ? INDEXTOOVERLAYMASK(static_cast<UINT>(Value) + 1) : 0u;
+  SetItem(it);
+}
+
 bool TTreeNode::HasChildren() const {
   TVITEM it;
   return GetItem(it, TVIF_CHILDREN) && it.cChildren != 0;
@@ -279,6 +292,7 @@ void TTreeNode::Assign(const TPersistent* Source) {
     SetSelectedIndex(s->SelectedIndex());
     SetExpandedImageIndex(s->ExpandedImageIndex());
     SetStateIndex(s->StateIndex());
+    SetOverlayIndex(s->OverlayIndex());
     SetHasChildren(s->HasChildren());
     FData = s->FData;
     return;
@@ -409,7 +423,7 @@ void TTreeNodes::DefineProperties(TFiler& Filer) {
         std::vector<TTreeNode*> parents;
         r.ReadListBegin();
         while (!r.EndOfList()) {
-          // (level 'text' image selected expanded state)
+          // (level 'text' image selected expanded state [overlay])
           r.ReadListBegin();
           int level = static_cast<int>(r.ReadInteger());
           if (level < 0 || level > static_cast<int>(parents.size())) r.Error("A node's level does not follow its parent's");
@@ -418,6 +432,7 @@ void TTreeNodes::DefineProperties(TFiler& Filer) {
           int selected = static_cast<int>(r.ReadInteger());
           int expanded = static_cast<int>(r.ReadInteger());
           int state = static_cast<int>(r.ReadInteger());
+          int overlay = r.EndOfList() ? -1 : static_cast<int>(r.ReadInteger());
           r.ReadListEnd();
           parents.resize(static_cast<size_t>(level));
           TTreeNode* n = AddChild(parents.empty() ? nullptr : parents.back(), text);
@@ -425,6 +440,7 @@ void TTreeNodes::DefineProperties(TFiler& Filer) {
           n->SetSelectedIndex(selected);
           n->SetExpandedImageIndex(expanded);
           n->SetStateIndex(state);
+          if (overlay >= 0) n->SetOverlayIndex(overlay);
           parents.push_back(n);
         }
         r.ReadListEnd();
@@ -440,6 +456,7 @@ void TTreeNodes::DefineProperties(TFiler& Filer) {
           w.WriteInteger(n->SelectedIndex());
           w.WriteInteger(n->ExpandedImageIndex());
           w.WriteInteger(n->StateIndex());
+          if (n->OverlayIndex() >= 0) w.WriteInteger(n->OverlayIndex());
           w.WriteListEnd();
         }
         w.WriteListEnd();

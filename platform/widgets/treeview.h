@@ -55,6 +55,10 @@ public:
   // The state image (1 and up; 0: none).
   int StateIndex() const;
   void SetStateIndex(int Value);
+  // The overlay drawn over the node's image: a number of the image list's overlays (0 .. 14,
+  // TCustomImageList::Overlay); -1 for none.
+  int OverlayIndex() const;
+  void SetOverlayIndex(int Value);
   // Shows a button even without children (they may be added in OnExpanding).
   bool HasChildren() const;
   void SetHasChildren(bool Value);

@@ -9,6 +9,7 @@
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/listview.h"
 #include "platform/widgets/treeview.h"
+#include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/widgets/memo.h"
 #include "platform/windows/input.h"
@@ -235,7 +236,7 @@ void TComboBoxExStyleHook::DrawItemContent(HDC DC, int Index, const TRect& R, bo
     int image = Selected && item->SelectedImageIndex() >= 0 ? item->SelectedImageIndex() : item->ImageIndex();
     if (image >= 0 && image < images->Count())
       ImageList_Draw(images->Handle(), image, DC, x, R.Top + std::max(0, (R.Height() - images->Height()) / 2),
-                     combo->Enabled() ? ILD_NORMAL : ILD_DISABLED);
+                     kvwgt::ItemImageFlags(combo->Enabled(), item->OverlayImageIndex()));
     x += images->Width() + 4;
   }
   TRect t(x + 2, R.Top, R.Right, R.Bottom);
@@ -278,11 +279,11 @@ void TComboBoxExStyleHook::Paint(HDC DC) {
     int index = static_cast<int>(SendMessage(Handle(), CB_GETCURSEL, 0, 0));
     TCustomImageList* images = ex ? ex->Images() : nullptr;
     if (images && index >= 0 && index < ex->ItemsEx()->Count() && !ex->StyleEx().Contains(csExNoEditImage)) {
-      int image = ex->ItemsEx()->Items(index)->ImageIndex();
+      TComboExItem* item = ex->ItemsEx()->Items(index);
       TRect face = ItemRect();
-      if (image >= 0 && image < images->Count())
-        ImageList_Draw(images->Handle(), image, DC, face.Left + 1, face.Top + (face.Height() - images->Height()) / 2,
-                       c->Enabled() ? ILD_NORMAL : ILD_DISABLED);
+      if (item->ImageIndex() >= 0 && item->ImageIndex() < images->Count())
+        ImageList_Draw(images->Handle(), item->ImageIndex(), DC, face.Left + 1, face.Top + (face.Height() - images->Height()) / 2,
+                       kvwgt::ItemImageFlags(c->Enabled(), item->OverlayImageIndex()));
     }
     (void)edit;
   } else {
