@@ -83,6 +83,10 @@ void TCustomItemControl::EndItemsUpdate() {
 }
 
 void TCustomItemControl::WndProc(TMessage& Message) {
+  if (!FCountsMessages) {
+    inherited::WndProc(Message);
+    return;
+  }
   ++FMessageDepth;
   TAliveGuard alive = AliveGuard();
   try {

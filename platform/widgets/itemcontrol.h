@@ -58,9 +58,11 @@ protected:
   // Nested update brackets of the items: the window does not redraw while one is open.
   void BeginItemsUpdate();
   void EndItemsUpdate();
-  // Inside a message the control handles (its events run inside one).
+  // A control whose items may go inside its own events counts the messages it handles: then
+  // InMessage tells whether one is at work, and MessagesDone comes when the outermost is done
+  // (Msg was it).
+  void CountMessages() { FCountsMessages = true; }
   bool InMessage() const { return FMessageDepth > 0; }
-  // The outermost message the control was handling is done (Msg was it).
   virtual void MessagesDone(UINT Msg) { (void)Msg; }
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
@@ -71,6 +73,7 @@ protected:
 private:
   int FMessageDepth = 0;
   int FItemsUpdate = 0;
+  bool FCountsMessages = false;
 };
 
 // BeginUpdate for a scope, EndUpdate on every way out of it (Items: tree nodes, list items).

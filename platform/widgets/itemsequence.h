@@ -2,8 +2,8 @@
 // A sequence of items addressed by index that stays cheap to change anywhere (internal to the
 // widgets layer): the items of list windows and of lists kept while there is no window.
 //
-// It is a tree of counted nodes: leaves hold up to kMax items in order, inner nodes up to kMax
-// children with the number of items below each and the first leaf under each, all in the
+// It is a tree of counted nodes: leaves hold up to kLeafMax items in order, inner nodes up to
+// kMax children with the number of items below each and the first leaf under each, all in the
 // node's own memory. Finding an index, inserting and erasing cost a logarithm (a leaf's items
 // move, never the whole list); a search in sorted items compares with the first item of a
 // child one step away, so filling a sorted list of n items one by one costs n log n. The leaf
@@ -102,8 +102,9 @@ public:
   void Assign(std::vector<T> Items);
 
 private:
-  static constexpr size_t kMax = 32;   // items of a leaf, children of an inner node
-  static constexpr size_t kFill = 24;  // what a node built at once holds
+  static constexpr size_t kLeafMax = 32;  // items of a leaf
+  static constexpr size_t kMax = 64;      // children of an inner node
+  static constexpr size_t kFill = 24;     // what a leaf built at once holds (inner nodes: twice that)
   struct TInner;
   struct TNode {
     TInner* Parent = nullptr;
@@ -114,7 +115,7 @@ private:
   struct TLeaf : TNode {
     TLeaf* Next = nullptr;  // leaves in order
     TLeaf* Prev = nullptr;
-    T Items[kMax + 1];
+    T Items[kLeafMax + 1];
   };
   struct TInner : TNode {
     size_t Counts[kMax + 1];  // items below each child
@@ -208,7 +209,7 @@ void TItemSequence<T>::insert(size_t At, T Value) {
   leaf->Items[i] = std::move(Value);
   ++leaf->N;
   ++leaf->Count;
-  if (leaf->N > kMax) Split(leaf);
+  if (leaf->N > kLeafMax) Split(leaf);
 }
 
 template <class T>
@@ -354,9 +355,9 @@ void TItemSequence<T>::Assign(std::vector<T> Items) {
   }
   while (level.size() > 1) {
     std::vector<TNode*> up;
-    for (size_t i = 0; i < level.size(); i += kFill) {
+    for (size_t i = 0; i < level.size(); i += 2 * kFill) {
       auto* inner = new TInner;
-      size_t end = std::min(level.size(), i + kFill);
+      size_t end = std::min(level.size(), i + 2 * kFill);
       for (size_t k = i; k < end; ++k) {
         TNode* kid = level[k];
         kid->Parent = inner;

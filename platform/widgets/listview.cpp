@@ -524,6 +524,7 @@ TCustomListView::TCustomListView(TComponent* AOwner)
       FIconOptions(std::make_unique<TIconOptions>(this)) {
   FControlStyle = {csCaptureMouse, csDoubleClicks, csOpaque};
   SetBounds(0, 0, 250, 150);
+  CountMessages();
 }
 
 TCustomListView::~TCustomListView() {

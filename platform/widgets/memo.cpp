@@ -63,8 +63,8 @@ public:
     }
   }
   int Add(const String& S) override {
-    if (!Window() && AppendLine(S)) return Count() - 1;
-    return TStrings::Add(S);
+    int at = Window() ? -1 : AppendLine(S);
+    return at >= 0 ? at : TStrings::Add(S);
   }
   void Delete(int Index) override {
     Check(Index, Count());
@@ -85,6 +85,8 @@ public:
 
 protected:
   void SetUpdateState(bool Updating) override {
+    // Without a window the changes inside the bracket are told once, at its end.
+    FMemo->DeferLinesNotice(Updating);
     if (!FMemo->HandleAllocated()) return;
     SendMessage(FMemo->Handle(), WM_SETREDRAW, Updating ? 0 : 1, 0);
     if (!Updating) FMemo->Invalidate();
@@ -164,25 +166,29 @@ private:
   }
 
   // Without a window: a clean line (no breaks, nothing to change in it) added at the end in
-  // place, at the cost of the line. False for a line that needs the general way.
-  bool AppendLine(const String& S) {
-    if (FMemo->CharCase() != ecNormal || !IsCleanEditText(S, false)) return false;
+  // place, at the cost of the line; returns its index. -1 for a line that needs the general way.
+  int AppendLine(const String& S) {
+    if (FMemo->CharCase() != ecNormal || !IsCleanEditText(S, false)) return -1;
     String& t = FMemo->FText;
     Starts();
+    int at;
     if (t.empty()) {
-      if (S.empty()) return true;  // nothing changes, nobody is told
+      if (S.empty()) return 0;  // nothing changes, nobody is told
       t = S;
+      at = 0;
     } else if (FStarts.back() == t.size()) {
       t += S;  // the text ends with a break: the line goes before the last, empty one
       t += '\n';
       FStarts.push_back(t.size());
+      at = static_cast<int>(FStarts.size()) - 2;
     } else {
       t += '\n';
       FStarts.push_back(t.size());
       t += S;
+      at = static_cast<int>(FStarts.size()) - 1;
     }
     FMemo->LinesChanged();
-    return true;
+    return at;
   }
 
   TCustomMemo* FMemo;
@@ -200,7 +206,18 @@ TCustomMemo::~TCustomMemo() = default;
 
 TStrings* TCustomMemo::Lines() const { return FLines.get(); }
 
+void TCustomMemo::DeferLinesNotice(bool Defer) {
+  FLinesDeferred = Defer;
+  if (Defer || !FLinesPending) return;
+  FLinesPending = false;
+  LinesChanged();
+}
+
 void TCustomMemo::LinesChanged() {
+  if (FLinesDeferred) {
+    FLinesPending = true;
+    return;
+  }
   // The lines changed the text themselves: their places stay good.
   FLinesChanging = true;
   try {

@@ -6,7 +6,8 @@
 // read and changed through the window, so a memo of 100,000 lines adds, reads and replaces a
 // line in time that does not grow with the count. Without a window the lines are read and
 // changed in the control's text through an index of where each line starts, so adding lines
-// before the window exists costs what the lines cost. The EM_ messages count display lines as the
+// before the window exists costs what the lines cost; changes between Lines->BeginUpdate and
+// EndUpdate are told (OnChange) once, at the end. The EM_ messages count display lines as the
 // platform's do (EM_GETFIRSTVISIBLELINE, EM_LINEFROMCHAR, EM_LINEINDEX). Word wrap breaks at
 // the width of the formatting rectangle; a horizontal scroll bar turns wrapping off. The
 // window announces its scrolling (EN_HSCROLL, EN_VSCROLL), steps a line per WM_VSCROLL
@@ -64,11 +65,14 @@ protected:
 
 private:
   friend class kvwgt::TMemoLines;
-  // After the lines changed the text without a window: its change notice, their places kept.
+  // After the lines changed the text without a window: its change notice, their places kept
+  // (inside an update bracket of the lines, once at its end).
   void LinesChanged();
+  void DeferLinesNotice(bool Defer);
 
   std::unique_ptr<kvwgt::TMemoLines> FLines;
   bool FLinesChanging = false;
+  bool FLinesDeferred = false, FLinesPending = false;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
   bool FWantReturns = true;

@@ -469,6 +469,7 @@ void TTreeNodes::DefineProperties(TFiler& Filer) {
 TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TCustomItemControl(AOwner), FNodes(std::make_unique<TTreeNodes>(this)) {
   FControlStyle = {csCaptureMouse, csDoubleClicks, csOpaque};
   SetBounds(0, 0, 121, 97);
+  CountMessages();
 }
 
 void TCustomTreeView::BeforeDestruction() {

@@ -278,6 +278,16 @@ TEST_F(MemoTest, LinesWithoutAWindowMatchTheWindowsLines) {
     for (int i = 0; i < memo->Lines()->Count(); ++i) EXPECT_EQ(loose->Lines()->Strings(i), memo->Lines()->Strings(i)) << step.What;
     EXPECT_EQ(looseChanges - looseBefore, windowChanges - windowBefore > 0 ? 1 : 0) << step.What;
   }
+  // Inside an update bracket the changes are told once, at its end.
+  looseChanges = 0;
+  loose->Lines()->BeginUpdate();
+  loose->Lines()->Add("one");
+  loose->Lines()->Insert(0, "zero");
+  loose->Lines()->Add("two");
+  EXPECT_EQ(looseChanges, 0);
+  EXPECT_EQ(loose->Lines()->Strings(0), "zero");
+  loose->Lines()->EndUpdate();
+  EXPECT_EQ(looseChanges, 1);
   // Text set from code in between: the lines follow it.
   loose->SetText("x\ny\n");
   EXPECT_EQ(loose->Lines()->Count(), 2);
