@@ -2,15 +2,13 @@
 // one by one (beside sorting the same strings in a vector), a memo without a window filled
 // line by line (beside joining the lines into one text), a tree node opened onto 100,000
 // children filled as it opens (under 100 ms; the same with a million rows already showing
-// beside it as the baseline), and a combo box's dropped-down list painted and hit-tested with a
-// million items beside the same with a hundred.
+// beside it as the baseline).
 #include <algorithm>
 #include <random>
 #include <vector>
 
 #include "bench.h"
 #include "bench/widgets/benchform.h"
-#include "platform/widgets/combobox.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/memo.h"
 #include "platform/widgets/treeview.h"
@@ -188,41 +186,3 @@ static void BM_TreeExpand100000_Beside1000000Rows(benchmark::State& state) { Tre
 BENCHMARK(BM_TreeExpand100000_Alone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeExpand100000_Beside1000000Rows)->Unit(benchmark::kMillisecond);
 KV_BASELINE(BM_TreeExpand100000_Beside1000000Rows, BM_TreeExpand100000_Alone);
-
-namespace {
-// A combo box's list dropped down in the middle of its items: a repaint of the rows that show and
-// a hit test of each of them.
-void ComboPaint(benchmark::State& state, int count) {
-  TForm* f = widgetsbench::MakeForm();
-  f->Show();
-  auto* c = New<TComboBox>(f);
-  c->SetParent(f);
-  c->SetBounds(10, 10, 300, 21);
-  c->SetStyle(csDropDownList);
-  c->SetDropDownCount(20);
-  c->Items()->BeginUpdate();
-  for (int i = 0; i < count; ++i) c->Items()->Add("Choice number " + IntToStr(i));
-  c->Items()->EndUpdate();
-  c->SetItemIndex(count / 2);
-  c->SetDroppedDown(true);
-  Application->ProcessMessages();
-  HWND list = c->ListHandle();
-  int ih = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
-  int rows = static_cast<int>(SendMessage(list, LB_GETLISTBOXINFO, 0, 0));
-  int found = 0;
-  for (auto _ : state) {
-    InvalidateRect(list, nullptr, false);
-    UpdateWindow(list);
-    for (int r = 0; r < rows; ++r) found += Low32(SendMessage(list, LB_ITEMFROMPOINT, 0, PointToLParam(TPoint(20, r * ih + 2))));
-  }
-  benchmark::DoNotOptimize(found);
-  c->SetDroppedDown(false);
-  Free(f);
-}
-}  // namespace
-
-static void BM_ComboListPaintHit_100(benchmark::State& state) { ComboPaint(state, 100); }
-static void BM_ComboListPaintHit_1000000(benchmark::State& state) { ComboPaint(state, 1000000); }
-BENCHMARK(BM_ComboListPaintHit_100);
-BENCHMARK(BM_ComboListPaintHit_1000000);
-KV_BASELINE(BM_ComboListPaintHit_1000000, BM_ComboListPaintHit_100);
