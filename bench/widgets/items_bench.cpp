@@ -1,11 +1,13 @@
 // Item widgets: painting and hit-testing the rows that show must cost the same with a hundred
-// items as with a million (each candidate beside the 100-item run as its baseline), and
+// items as with a million (each candidate beside the 100-item run as its baseline: a list box,
+// a combo box's dropped-down list, a tree, an owner-data list view), and
 // filling a list box with 100,000 strings inside BeginUpdate / EndUpdate stays under 50 ms
 // (beside filling a vector with the same strings).
 #include <vector>
 
 #include "bench.h"
 #include "bench/widgets/benchform.h"
+#include "platform/widgets/combobox.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/listview.h"
 #include "platform/widgets/treeview.h"
@@ -24,10 +26,18 @@ TForm* MakeForm() {
 
 String ItemText(int i) { return "Item number " + IntToStr(i) + " of the list"; }
 
+// A hit test of each row a list window shows.
+int HitListRows(HWND List) {
+  int ih = static_cast<int>(SendMessage(List, LB_GETITEMHEIGHT, 0, 0));
+  int rows = static_cast<int>(SendMessage(List, LB_GETLISTBOXINFO, 0, 0));
+  int found = 0;
+  for (int r = 0; r < rows; ++r) found += Low32(SendMessage(List, LB_ITEMFROMPOINT, 0, PointToLParam(TPoint(20, r * ih + 2))));
+  return found;
+}
+
 // One repaint of the rows that show (the middle of the list) and a hit test of each of them.
 template <class Prepare>
-void PaintAndHitTest(benchmark::State& state, TWinControl* c, Prepare&& hitTest) {
-  HWND h = c->Handle();
+void PaintAndHitTest(benchmark::State& state, HWND h, Prepare&& hitTest) {
   Application->ProcessMessages();
   for (auto _ : state) {
     InvalidateRect(h, nullptr, false);
@@ -46,13 +56,29 @@ void ListBoxPaint(benchmark::State& state, int count) {
   l->Items()->EndUpdate();
   l->SetTopIndex(count / 2 - 5);
   l->SetItemIndex(count / 2);
-  int rows = l->ClientHeight() / l->ItemHeight();
-  HWND h = l->Handle();
   int found = 0;
-  PaintAndHitTest(state, l, [&] {
-    for (int r = 0; r < rows; ++r) found += Low32(SendMessage(h, LB_ITEMFROMPOINT, 0, PointToLParam(TPoint(20, r * l->ItemHeight() + 2))));
-  });
+  PaintAndHitTest(state, l->Handle(), [&] { found += HitListRows(l->Handle()); });
   benchmark::DoNotOptimize(found);
+  Free(f);
+}
+
+// The same in a combo box's list, dropped down in the middle of its items.
+void ComboPaint(benchmark::State& state, int count) {
+  TForm* f = MakeForm();
+  auto* c = New<TComboBox>(f);
+  c->SetParent(f);
+  c->SetBounds(10, 10, 300, 21);
+  c->SetStyle(csDropDownList);
+  c->SetDropDownCount(20);
+  c->Items()->BeginUpdate();
+  for (int i = 0; i < count; ++i) c->Items()->Add(ItemText(i));
+  c->Items()->EndUpdate();
+  c->SetItemIndex(count / 2);
+  c->SetDroppedDown(true);
+  int found = 0;
+  PaintAndHitTest(state, c->ListHandle(), [&] { found += HitListRows(c->ListHandle()); });
+  benchmark::DoNotOptimize(found);
+  c->SetDroppedDown(false);
   Free(f);
 }
 }  // namespace
@@ -62,6 +88,12 @@ static void BM_ListBoxPaintHit_1000000(benchmark::State& state) { ListBoxPaint(s
 BENCHMARK(BM_ListBoxPaintHit_100);
 BENCHMARK(BM_ListBoxPaintHit_1000000);
 KV_BASELINE(BM_ListBoxPaintHit_1000000, BM_ListBoxPaintHit_100);
+
+static void BM_ComboListPaintHit_100(benchmark::State& state) { ComboPaint(state, 100); }
+static void BM_ComboListPaintHit_1000000(benchmark::State& state) { ComboPaint(state, 1000000); }
+BENCHMARK(BM_ComboListPaintHit_100);
+BENCHMARK(BM_ComboListPaintHit_1000000);
+KV_BASELINE(BM_ComboListPaintHit_1000000, BM_ComboListPaintHit_100);
 
 namespace {
 // A tree with every node expanded: roots of 999 children (or 100 roots alone), scrolled to the middle.
@@ -87,7 +119,7 @@ void TreePaint(benchmark::State& state, int count) {
   int rows = static_cast<int>(SendMessage(h, TVM_GETVISIBLECOUNT, 0, 0));
   int ih = static_cast<int>(SendMessage(h, TVM_GETITEMHEIGHT, 0, 0));
   LRESULT found = 0;
-  PaintAndHitTest(state, t, [&] {
+  PaintAndHitTest(state, h, [&] {
     for (int r = 0; r < rows; ++r) {
       TVHITTESTINFO info;
       info.pt = TPoint(60, r * ih + 2);
@@ -129,7 +161,7 @@ void OwnerDataPaint(benchmark::State& state, int count) {
   int rows = l->VisibleRowCount();
   TRect first = l->TopItem()->DisplayRect(drLabel);
   LRESULT found = 0;
-  PaintAndHitTest(state, l, [&] {
+  PaintAndHitTest(state, h, [&] {
     for (int r = 0; r < rows; ++r) {
       LVHITTESTINFO info;
       info.pt = TPoint(first.Left + 5, first.Top + r * rh + 2);

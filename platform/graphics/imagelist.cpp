@@ -15,6 +15,12 @@ struct TImageListData {
   int Width = 16, Height = 16;
   TColorDepth Depth = cdDeviceDependent;
   std::vector<std::shared_ptr<TSurface>> Images;
+  std::array<int, kOverlayCount> Overlays = MakeNoOverlays();  // the image of each overlay, or -1
+  static std::array<int, kOverlayCount> MakeNoOverlays() {
+    std::array<int, kOverlayCount> none;
+    none.fill(-1);
+    return none;
+  }
 };
 
 namespace {
@@ -57,8 +63,9 @@ void ToMask(TSurface& s) {
 
 enum class TLook { Normal, Disabled, Blend25, Blend50, Mask };
 
-// Draws one image through AlphaBlend, after recolouring a copy for the looks that need it.
-bool DrawImage(const TImageListData& d, int index, HDC dc, int x, int y, TLook look, TColor bk, TColor blend) {
+// Draws one image through AlphaBlend, after recolouring a copy for the looks that need it, and
+// the overlay numbered overlay (1 .. 15, 0 none) over it in the same look.
+bool DrawImage(const TImageListData& d, int index, HDC dc, int x, int y, TLook look, TColor bk, TColor blend, unsigned overlay = 0) {
   if (!dc || index < 0 || index >= static_cast<int>(d.Images.size())) return false;
   const TSurface& img = *d.Images[static_cast<size_t>(index)];
   if (bk != clNone && bk != CLR_NONE) {
@@ -104,7 +111,21 @@ bool DrawImage(const TImageListData& d, int index, HDC dc, int x, int y, TLook l
   bool ok = AlphaBlend(dc, x, y, img.Width(), img.Height(), src, 0, 0, img.Width(), img.Height(), bf);
   DeleteDC(src);
   DeleteObject(bmp);
+  if (ok && overlay >= 1 && overlay <= kOverlayCount) {
+    int over = d.Overlays[overlay - 1];
+    if (over >= 0 && over != index) DrawImage(d, over, dc, x, y, look, clNone, blend);
+  }
   return ok;
+}
+
+unsigned OverlayOf(unsigned style) { return (style & ILD_OVERLAYMASK) >> 8; }
+
+TLook LookFor(TDrawingStyle Style, TImageType Type, bool Enabled) {
+  if (Type == itMask) return TLook::Mask;
+  if (!Enabled) return TLook::Disabled;
+  if (Style == dsSelected) return TLook::Blend50;
+  if (Style == dsFocus) return TLook::Blend25;
+  return TLook::Normal;
 }
 
 TLook LookOf(unsigned style) {
@@ -131,14 +152,21 @@ bool ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
 
 bool ImageList_Draw(HIMAGELIST himl, int index, HDC dc, int x, int y, unsigned style) {
   auto d = DataOf(himl);
-  return d && DrawImage(*d, index, dc, x, y, LookOf(style), clNone, clNone);
+  return d && DrawImage(*d, index, dc, x, y, LookOf(style), clNone, clNone, OverlayOf(style));
+}
+
+bool ImageList_SetOverlayImage(HIMAGELIST himl, int iImage, int iOverlay) {
+  auto d = DataOf(himl);
+  if (!d || iOverlay < 1 || iOverlay > kOverlayCount || iImage < -1 || iImage >= static_cast<int>(d->Images.size())) return false;
+  d->Overlays[static_cast<size_t>(iOverlay - 1)] = iImage;
+  return true;
 }
 
 bool ImageList_DrawEx(HIMAGELIST himl, int index, HDC dc, int x, int y, int, int, COLORREF rgbBk, COLORREF rgbFg,
                       unsigned style) {
   auto d = DataOf(himl);
   TColor bk = (style & ILD_TRANSPARENT) ? clNone : rgbBk;
-  return d && DrawImage(*d, index, dc, x, y, LookOf(style), bk, rgbFg);
+  return d && DrawImage(*d, index, dc, x, y, LookOf(style), bk, rgbFg, OverlayOf(style));
 }
 
 // ---- TCustomImageList ----
@@ -205,6 +233,7 @@ void TCustomImageList::SetSize(int AWidth, int AHeight) {
   FData->Width = AWidth;
   FData->Height = AHeight;
   FData->Images.clear();
+  FData->Overlays.fill(-1);
   Change();
 }
 
@@ -325,6 +354,11 @@ void TCustomImageList::Replace(int Index, TBitmap* Image, TBitmap* Mask) {
 void TCustomImageList::Delete(int Index) {
   CheckIndex(Index);
   FData->Images.erase(FData->Images.begin() + Index);
+  // The overlays stay on their images: the deleted one's goes, those after it move down.
+  for (int& o : FData->Overlays) {
+    if (o == Index) o = -1;
+    else if (o > Index) --o;
+  }
   Change();
 }
 
@@ -335,12 +369,18 @@ void TCustomImageList::Move(int CurIndex, int NewIndex) {
   auto img = FData->Images[static_cast<size_t>(CurIndex)];
   FData->Images.erase(FData->Images.begin() + CurIndex);
   FData->Images.insert(FData->Images.begin() + NewIndex, img);
+  for (int& o : FData->Overlays) {
+    if (o == CurIndex) o = NewIndex;
+    else if (CurIndex < NewIndex && o > CurIndex && o <= NewIndex) --o;
+    else if (NewIndex < CurIndex && o >= NewIndex && o < CurIndex) ++o;
+  }
   Change();
 }
 
 void TCustomImageList::Clear() {
   if (FData->Images.empty()) return;
   FData->Images.clear();
+  FData->Overlays.fill(-1);
   Change();
 }
 
@@ -358,13 +398,24 @@ void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingSt
   if (!Canvas || Index < 0 || Index >= Count()) return;
   HDC dc = Canvas->Handle();
   if (!dc) return;
-  TLook look = TLook::Normal;
-  if (AImageType == itMask) look = TLook::Mask;
-  else if (!Enabled) look = TLook::Disabled;
-  else if (ADrawingStyle == dsSelected) look = TLook::Blend50;
-  else if (ADrawingStyle == dsFocus) look = TLook::Blend25;
   TColor bk = ADrawingStyle == dsNormal ? FBkColor : clNone;
-  DrawImage(*FData, Index, dc, X, Y, look, bk, FBlendColor);
+  DrawImage(*FData, Index, dc, X, Y, LookFor(ADrawingStyle, AImageType, Enabled), bk, FBlendColor);
+}
+
+bool TCustomImageList::Overlay(int ImageIndex, TOverlay Overlay) {
+  if (ImageIndex < 0 || ImageIndex >= Count() || Overlay >= kOverlayCount) return false;
+  if (FData->Overlays[Overlay] == ImageIndex) return true;
+  FData->Overlays[Overlay] = ImageIndex;
+  Change();
+  return true;
+}
+
+int TCustomImageList::OverlayImage(TOverlay Overlay) const { return Overlay < kOverlayCount ? FData->Overlays[Overlay] : -1; }
+
+void TCustomImageList::DrawOverlay(TCanvas* Canvas, int X, int Y, int ImageIndex, TOverlay Overlay, bool Enabled) {
+  if (!Canvas || ImageIndex < 0 || ImageIndex >= Count() || !Canvas->Handle()) return;
+  DrawImage(*FData, ImageIndex, Canvas->Handle(), X, Y, LookFor(FDrawingStyle, FImageType, Enabled),
+            FDrawingStyle == dsNormal ? FBkColor : clNone, FBlendColor, Overlay < kOverlayCount ? Overlay + 1u : 0u);
 }
 
 bool TCustomImageList::GetBitmap(int Index, TBitmap* Image) {
@@ -386,6 +437,7 @@ void TCustomImageList::Assign(const TPersistent* Source) {
         std::memcpy(copy->Row(y), img->Row(y), static_cast<size_t>(img->Width()) * 4);
       FData->Images.push_back(copy);
     }
+    FData->Overlays = l->FData->Overlays;
     FMasked = l->FMasked;
     FBkColor = l->FBkColor;
     FBlendColor = l->FBlendColor;

@@ -26,42 +26,20 @@ KV_IMPLEMENT_CLASS(TCustomComboBox) {
   r.Prop("CharCase", &TCustomComboBox::CharCase, &TCustomComboBox::SetCharCase, ecNormal);
   r.Prop("AutoComplete", &TCustomComboBox::AutoComplete, &TCustomComboBox::SetAutoComplete, true);
   r.Prop("AutoDropDown", &TCustomComboBox::AutoDropDown, &TCustomComboBox::SetAutoDropDown, false);
-  r.Prop("TabStop", &TCustomComboBox::TabStop, &TCustomComboBox::SetTabStop, true);
-  r.Prop("ParentColor", &TCustomComboBox::ParentColor, &TCustomComboBox::SetParentColor, false);
-  r.Color("Color", &TCustomComboBox::Color, &TCustomComboBox::SetColor, clWindow);
-  r.Stored("Color", &TCustomComboBox::IsColorStored);
   r.Event("OnChange", &TCustomComboBox::OnChange);
   r.Event("OnSelect", &TCustomComboBox::OnSelect);
   r.Event("OnDropDown", &TCustomComboBox::OnDropDown);
   r.Event("OnCloseUp", &TCustomComboBox::OnCloseUp);
-  r.Event("OnDrawItem", &TCustomComboBox::OnDrawItem);
-  r.Event("OnMeasureItem", &TCustomComboBox::OnMeasureItem);
 }
 
 KV_IMPLEMENT_CLASS(TComboBox) {}
 
-TCustomComboBox::TCustomComboBox(TComponent* AOwner)
-    : TWinControl(AOwner),
-      FItems(std::make_unique<kvwgt::TListStrings>(static_cast<kvwgt::TListItemsOwner*>(this))),
-      FCanvas(std::make_unique<TControlCanvas>()),
-      FBrush(std::make_unique<TBrush>()) {
+TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomListControl(AOwner) {
   FControlStyle = {csSetCaption, csDoubleClicks, csFixedHeight};
-  FCanvas->SetControl(this);
   SetBounds(0, 0, 145, 21);
-  SetTabStop(true);
-  SetParentColor(false);
-  SetColor(clWindow);
 }
 
 TCustomComboBox::~TCustomComboBox() = default;
-
-LRESULT TCustomComboBox::SendToWindow(UINT Msg, WPARAM WParam, LPARAM LParam) const {
-  return FHandle ? SendMessage(FHandle, Msg, WParam, LParam) : 0;
-}
-
-void TCustomComboBox::CheckIndex(int Index) const {
-  kvwgt::CheckListIndex(Index, Count());
-}
 
 HWND TCustomComboBox::ListHandle() const {
   if (FListHandle && !IsWindow(FListHandle)) FListHandle = nullptr;
@@ -87,8 +65,7 @@ DWORD TCustomComboBox::ComboStyle() const {
 
 void TCustomComboBox::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
-  RegisterWidgetClasses();
-  CreateSubClass(Params, WC_COMBOBOX);
+  CreateNativeParams(Params, WC_COMBOBOX, bsNone);
   Params.Style |= ComboStyle();
 }
 
@@ -144,12 +121,10 @@ void TCustomComboBox::Loaded() {
 String TCustomComboBox::GetText() const {
   if (FHandle || EditStyle()) return inherited::GetText();
   int i = ItemIndex();
-  return i >= 0 && i < Count() ? FItems->Strings(i) : String();
+  return i >= 0 && i < Count() ? Items()->Strings(i) : String();
 }
 
 // ---- settings -----------------------------------------------------------------------------------
-
-void TCustomComboBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
 
 int TCustomComboBox::ItemIndex() const {
   if (!FHandle) return FSavedItemIndex;
@@ -164,7 +139,7 @@ void TCustomComboBox::SetItemIndex(int Value) {
   if (Value != -1) CheckIndex(Value);
   if (!FHandle) {
     FSavedItemIndex = Value;
-    if (EditStyle()) SetTextDirect(Value >= 0 ? FItems->Strings(Value) : String());
+    if (EditStyle()) SetTextDirect(Value >= 0 ? Items()->Strings(Value) : String());
     return;
   }
   if (ItemIndex() == Value) return;
@@ -181,10 +156,7 @@ void TCustomComboBox::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
   if (FHandle) RecreateWnd();
-  else if (Value)
-    std::stable_sort(Saved.begin(), Saved.end(), [](const kvwgt::TSavedListItem& a, const kvwgt::TSavedListItem& b) {
-      return CompareText(a.Text, b.Text) < 0;
-    });
+  else if (Value) SortSaved();
 }
 
 void TCustomComboBox::SetDropDownCount(int Value) {
@@ -253,10 +225,6 @@ void TCustomComboBox::SelectAll() {
   if (HWND e = EditHandle()) SendMessage(e, EM_SETSEL, 0, -1);
 }
 
-void TCustomComboBox::Clear() { FItems->Clear(); }
-
-void TCustomComboBox::AddItem(const String& Item, TObject* AObject) { FItems->AddObject(Item, AObject); }
-
 // ---- events -------------------------------------------------------------------------------------
 
 void TCustomComboBox::Change() {
@@ -294,7 +262,7 @@ void TCustomComboBox::KeyPress(char32_t& Key) {
   String typed = utf8::Copy(text, 0, static_cast<size_t>(start)) + utf8::Encode(Key);
   int found = static_cast<int>(SendMessage(FHandle, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str())));
   if (found < 0) return;
-  String item = FItems->Strings(found);
+  String item = Items()->Strings(found);
   size_t typedLength = utf8::Length(typed);
   TAliveGuard alive = AliveGuard();
   bool changed = found != ItemIndex();
@@ -311,46 +279,7 @@ void TCustomComboBox::KeyPress(char32_t& Key) {
   }
 }
 
-// ---- drawing and notifications ------------------------------------------------------------------
-
-void TCustomComboBox::MeasureItem(int Index, int& Height) {
-  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
-}
-
-void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
-  (void)State;
-  if (OnDrawItem) {
-    OnDrawItem(this, Index, Rect, State);
-    return;
-  }
-  FCanvas->FillRect(Rect);
-  if (Index >= 0 && Index < Count()) {
-    TRect r = Rect;
-    r.Left += 2;
-    String text = FItems->Strings(Index);
-    FCanvas->TextRect(r, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DrawTextBiDiModeFlags(0));
-  }
-}
-
-void TCustomComboBox::CNMeasureItem(TMessage& Message) {
-  auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
-  if (!mi) return;
-  int h = FItemHeight;
-  if (FStyle == csOwnerDrawVariable) MeasureItem(static_cast<int>(mi->itemID), h);
-  mi->itemHeight = static_cast<UINT>(std::max(h, 1));
-  Message.Result = 1;
-}
-
-void TCustomComboBox::CNDrawItem(TMessage& Message) {
-  auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
-  if (!dis) return;
-  TMessage colors{CN_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dis->hDC), reinterpret_cast<LPARAM>(FHandle), 0};
-  CNCtlColor(colors);
-  TColor text = GetTextColor(dis->hDC);
-  if (DrawOwnerItem(this, FCanvas.get(), *dis, FBrush->Color(), text,
-                    [this](int Index, const TRect& R, TOwnerDrawState State) { DrawItem(Index, R, State); }))
-    Message.Result = 1;
-}
+// ---- notifications ------------------------------------------------------------------------------
 
 void TCustomComboBox::CNCommand(TMessage& Message) {
   switch (HIWORD(Message.WParam)) {
@@ -372,12 +301,13 @@ void TCustomComboBox::CNCommand(TMessage& Message) {
 }
 
 void TCustomComboBox::CNCtlColor(TMessage& Message) {
-  Message.Result = AnswerItemColors(this, reinterpret_cast<HDC>(Message.WParam), FBrush.get(), scComboBox, scComboBoxDisabled, sfComboBoxItemNormal, sfComboBoxItemDisabled);
+  AnswerColors(Message, scComboBox, scComboBoxDisabled, sfComboBoxItemNormal, sfComboBoxItemDisabled);
 }
 
-void TCustomComboBox::CMFontChanged(TMessage& Message) {
-  inherited::CMFontChanged(Message);
-  SendToWindow(WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 1);
+void TCustomComboBox::UpdateColors() {
+  Invalidate();
+  if (HWND l = ListHandle()) InvalidateRect(l, nullptr, true);
+  if (HWND e = EditHandle()) InvalidateRect(e, nullptr, true);
 }
 
 void TCustomComboBox::Dispatch(TMessage& Message) {
@@ -411,13 +341,6 @@ void TCustomComboBox::Dispatch(TMessage& Message) {
     case WM_NCDESTROY:
       inherited::Dispatch(Message);
       FListHandle = FEditHandle = nullptr;
-      return;
-    case CM_ENABLEDCHANGED:
-    case CM_COLORCHANGED:
-      inherited::Dispatch(Message);
-      Invalidate();
-      if (HWND l = ListHandle()) InvalidateRect(l, nullptr, true);
-      if (HWND e = EditHandle()) InvalidateRect(e, nullptr, true);
       return;
     default: break;
   }

@@ -19,11 +19,8 @@
 // windows go, so a style hook never works on a window that has gone.
 #include <memory>
 
-#include "platform/controls/customcontrol.h"
-#include "platform/graphics/penbrush.h"
 #include "platform/widgets/edit.h"
-#include "platform/widgets/liststrings.h"
-#include "platform/widgets/ownerdraw.h"
+#include "platform/widgets/itemcontrol.h"
 
 #include "platform/core/xmacros_suspend.h"
 
@@ -31,15 +28,12 @@ namespace kalvora {
 
 KV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 
-class TCustomComboBox : public TWinControl, private kvwgt::TListItemsOwner {
-  KV_CLASS(TCustomComboBox, TWinControl)
+class TCustomComboBox : public TCustomListControl {
+  KV_CLASS(TCustomComboBox, TCustomListControl)
 public:
   explicit TCustomComboBox(TComponent* AOwner);
   ~TCustomComboBox() override;
 
-  TStrings* Items() const { return FItems.get(); }
-  void SetItems(TStrings* Value);
-  int Count() const { return FItems->Count(); }
   // The selected item; -1 for none. Setting it shows the item's text (edit styles) and tells
   // nobody. An index outside -1 .. Count - 1 raises EListError.
   int ItemIndex() const;
@@ -74,20 +68,14 @@ public:
   void SetSelLength(int Value);
   void SelectAll();
 
-  void Clear();
-  void AddItem(const String& Item, TObject* AObject);
-
   // The windows of the drop-down (or simple) list and of the edit; null when there are none.
   HWND ListHandle() const;
   HWND EditHandle() const;
-  TCanvas* Canvas() const { return FCanvas.get(); }
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
   TNotifyEvent OnDropDown;
   TNotifyEvent OnCloseUp;
-  TDrawItemEvent OnDrawItem;
-  TMeasureItemEvent OnMeasureItem;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -102,24 +90,21 @@ protected:
   virtual void Select();
   virtual void DropDown();
   virtual void CloseUp();
-  virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
-  virtual void MeasureItem(int Index, int& Height);
+  bool MeasuresItem(int Index) const override {
+    (void)Index;
+    return FStyle == csOwnerDrawVariable;
+  }
   virtual void CNCommand(TMessage& Message);
-  virtual void CNDrawItem(TMessage& Message);
-  virtual void CNMeasureItem(TMessage& Message);
   // The colours of the face, the edit and the list: the font's and Color, or the style's.
-  virtual void CNCtlColor(TMessage& Message);
-  void CMFontChanged(TMessage& Message) override;
+  void CNCtlColor(TMessage& Message) override;
+  // The face, the list and the edit show the new colours.
+  void UpdateColors() override;
   // Window styles from the settings.
   virtual DWORD ComboStyle() const;
   // Moves the items into a new window and out of one that goes (the extended combo box keeps
   // them in its collection instead).
   virtual void ItemsToWindow();
   virtual void ItemsFromWindow();
-  // Replaces the strings Items gives (the extended combo box's go through its collection).
-  void SetItemsObject(std::unique_ptr<TStrings> Value) { FItems = std::move(Value); }
-  LRESULT SendToWindow(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const;
-  void CheckIndex(int Index) const;
   // The index the control had before its window existed (or will have once loaded).
   int FSavedItemIndex = -1;
 
@@ -131,14 +116,10 @@ private:
   void ItemsChanged(bool Cleared) override;
   bool EditStyle() const { return FStyle == csDropDown || FStyle == csSimple; }
 
-  std::unique_ptr<TStrings> FItems;
-  std::unique_ptr<TControlCanvas> FCanvas;
-  std::unique_ptr<TBrush> FBrush;
   mutable HWND FListHandle = nullptr, FEditHandle = nullptr;
   TComboBoxStyle FStyle = csDropDown;
   bool FSorted = false;
   int FDropDownCount = 8;
-  int FItemHeight = 16;
   int FMaxLength = 0;
   TEditCharCase FCharCase = ecNormal;
   bool FAutoComplete = true;

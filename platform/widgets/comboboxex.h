@@ -1,8 +1,8 @@
 #pragma once
 // The framework's extended combo box: TCustomComboBoxEx over the native "ComboBoxEx32" window,
 // TComboBoxEx publishes it. Its items (ItemsEx, a collection stored in form descriptions) carry a
-// caption, an image, a selected image, an overlay image, an indent (steps of 10 pixels in the
-// list) and a data value; the window draws them with Images. Items (the captions as strings)
+// caption, an image, a selected image, an overlay (drawn over the image), an indent (steps of 10
+// pixels in the list) and a data value; the window draws them with Images. Items (the captions as strings)
 // goes through ItemsEx. Changes between ItemsEx->BeginUpdate and EndUpdate reach the window once.
 #include <memory>
 
@@ -33,6 +33,8 @@ public:
   void SetImageIndex(int Value);
   int SelectedImageIndex() const { return FSelectedImageIndex; }
   void SetSelectedImageIndex(int Value);
+  // The overlay drawn over the item's image: a number of the image list's overlays (0 .. 14,
+  // TCustomImageList::Overlay); -1 for none.
   int OverlayImageIndex() const { return FOverlayImageIndex; }
   void SetOverlayImageIndex(int Value);
   // In steps of 10 pixels.

@@ -22,8 +22,9 @@
 // or code tell CBN_CLOSEUP and CBN_SELENDCANCEL. Typing into the edit tells CBN_EDITUPDATE and
 // CBN_EDITCHANGE.
 //
-// The extended combo box keeps an image, a selected image, an overlay, an indent and a data
-// value with each item (CBEM_ messages) and draws its items itself: the list's requests come to
+// The extended combo box keeps an image, a selected image, an overlay (a number of the image
+// list's overlays, drawn over the image), an indent and a data value with each item (CBEM_
+// messages) and draws its items itself: the list's requests come to
 // it as WM_DRAWITEM, which its owner may answer first (a style hook does).
 #include <algorithm>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/itemwindow.h"
 #include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -52,19 +54,15 @@ struct TExItem {
   LPARAM Param = 0;
 };
 
-class TComboWindow {
+class TComboWindow : public TWidgetWindow {
 public:
-  TComboWindow(HWND Wnd, const CREATESTRUCT*, bool Ex = false) : FWnd(Wnd), FFont(CopyFont(nullptr)), FEx(Ex) {
-    FFaceHeight = FontHeight() + 2;
-  }
-  ~TComboWindow() {
+  TComboWindow(HWND Wnd, const CREATESTRUCT*, bool Ex = false) : TWidgetWindow(Wnd), FEx(Ex) { FFaceHeight = FontHeight() + 2; }
+  ~TComboWindow() override {
     if (FEditInstance) FreeObjectInstance(FEditInstance);
-    if (FFont) DeleteObject(FFont);
   }
   LRESULT Handle(UINT Msg, WPARAM WParam, LPARAM LParam);
 
 private:
-  DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(FWnd, GWL_STYLE)); }
   DWORD Kind() const { return Style() & 3u; }
   bool Simple() const { return Kind() == CBS_SIMPLE; }
   bool ListStyle() const { return Kind() == CBS_DROPDOWNLIST; }
@@ -83,17 +81,11 @@ private:
   }
   int Count() { return List() ? static_cast<int>(ToList(LB_GETCOUNT)) : 0; }
   int CurSel() { return List() ? static_cast<int>(ToList(LB_GETCURSEL)) : -1; }
-  int FontHeight() const;
   int ImageWidth() const;
   int ImageHeight() const;
   void Notify(WORD Code) { NotifyParentCommand(FWnd, Code); }
 
   // ---- layout ----
-  TRect Client() const {
-    TRect c;
-    GetClientRect(FWnd, &c);
-    return c;
-  }
   int Top() const { return FFaceHeight + 2 * kBorder; }  // the face's part of the window
   TRect ButtonRect() const;
   TRect FaceRect() const;
@@ -132,8 +124,6 @@ private:
   LRESULT GetExItem(COMBOBOXEXITEM* Item);
   void UpdateExHeights();
 
-  HWND FWnd;
-  HFONT FFont;
   bool FEx = false;
   HWND FList = nullptr, FEdit = nullptr;
   WNDPROC FEditProc = nullptr, FEditInstance = nullptr;
@@ -150,7 +140,6 @@ private:
   DWORD FExStyle = 0;
 };
 
-int TComboWindow::FontHeight() const { return kvwgt::FontHeight(FFont); }
 
 int TComboWindow::ImageWidth() const {
   int w = 0, h = 0;
@@ -475,10 +464,8 @@ void TComboWindow::DrawExItem(const DRAWITEMSTRUCT& Dis) {
   if (FImages) {
     int image = selected && it.SelectedImage >= 0 ? it.SelectedImage : it.Image;
     int iw = ImageWidth(), ih = ImageHeight();
-    if (image >= 0 && image < ImageList_GetImageCount(FImages)) {
-      unsigned style = IsWindowEnabled(FWnd) ? ILD_NORMAL : ILD_DISABLED;
-      ImageList_Draw(FImages, image, dc, x, r.Top + (r.Height() - ih) / 2, style);
-    }
+    if (image >= 0 && image < ImageList_GetImageCount(FImages))
+      ImageList_Draw(FImages, image, dc, x, r.Top + (r.Height() - ih) / 2, ItemImageFlags(IsWindowEnabled(FWnd), it.Overlay));
     x += iw + 4;
   }
   String text;
@@ -574,9 +561,9 @@ void TComboWindow::Paint(HDC DC) {
     // The image of the current item left of the edit.
     int sel = CurSel();
     if (sel >= 0 && sel < static_cast<int>(FExItems.size())) {
-      int image = FExItems[static_cast<size_t>(sel)].Image;
-      if (image >= 0 && image < ImageList_GetImageCount(FImages))
-        ImageList_Draw(FImages, image, DC, face.Left + 1, face.Top + (face.Height() - ImageHeight()) / 2, enabled ? ILD_NORMAL : ILD_DISABLED);
+      const TExItem& it = FExItems[static_cast<size_t>(sel)];
+      if (it.Image >= 0 && it.Image < ImageList_GetImageCount(FImages))
+        ImageList_Draw(FImages, it.Image, DC, face.Left + 1, face.Top + (face.Height() - ImageHeight()) / 2, ItemImageFlags(enabled, it.Overlay));
     }
   }
   if (IsWindow(FWnd)) RestoreDC(DC, saved);
@@ -695,8 +682,7 @@ LRESULT TComboWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(WParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
-      if (FFont) DeleteObject(FFont);
-      FFont = CopyFont(reinterpret_cast<HFONT>(WParam));
+      TakeFont(reinterpret_cast<HFONT>(WParam));
       if (List()) SendMessage(FList, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), LParam);
       if (Edit()) SendMessage(FEdit, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), LParam);
       if (FEx) {

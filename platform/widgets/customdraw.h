@@ -4,6 +4,7 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/core/enums.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/widgets/widgetmsgs.h"
 
 namespace kalvora {
@@ -48,12 +49,43 @@ public:
     FCanvas->SetHandle(nullptr);
     SelectObject(FDC, font);
   }
+  // An item's colours onto the canvas for the handlers (a background of CLR_NONE is Ground).
+  void TakeColors(COLORREF Text, COLORREF Back, TColor Ground) {
+    FCanvas->Font()->SetColor(static_cast<TColor>(Text));
+    FCanvas->Brush()->SetColor(static_cast<TColor>(Back) == CLR_NONE ? Ground : static_cast<TColor>(Back));
+  }
+  // The colours the handlers left, for the window to draw the item with.
+  void GiveColors(COLORREF& Text, COLORREF& Back) const {
+    Text = ColorToRGB(FCanvas->Font()->Color());
+    Back = ColorToRGB(FCanvas->Brush()->Color());
+  }
 
 private:
   TCanvas* FCanvas;
   HDC FDC;
   TAliveGuard FAlive;
 };
+
+// The answer to a custom-draw request for a control as a whole (a stage without CDDS_ITEM):
+// OnCustomDraw before painting, then OnAdvancedCustomDraw at each stage (either may leave the
+// pixels to its handler: CDRF_SKIPDEFAULT); before painting, item requests are asked for when
+// ItemEvents, the post-paint request when OnAdvancedCustomDraw is assigned.
+template <class C, class E, class A>
+LRESULT ControlCustomDraw(C* Control, const NMCUSTOMDRAW& Cd, const TCustomDrawCanvas& Alive, const E& OnCustomDraw,
+                          const A& OnAdvancedCustomDraw, bool ItemEvents) {
+  TCustomDrawStage stage = CustomDrawStageOf(Cd.dwDrawStage);
+  bool defaultDraw = true;
+  TRect r = Cd.rc;
+  if (stage == cdPrePaint && OnCustomDraw) OnCustomDraw(Control, r, defaultDraw);
+  if (Alive && defaultDraw && OnAdvancedCustomDraw) OnAdvancedCustomDraw(Control, r, stage, defaultDraw);
+  if (!Alive) return CDRF_SKIPDEFAULT;
+  LRESULT result = defaultDraw ? CDRF_DODEFAULT : CDRF_SKIPDEFAULT;
+  if (stage == cdPrePaint) {
+    if (ItemEvents) result |= CDRF_NOTIFYITEMDRAW;
+    if (OnAdvancedCustomDraw) result |= CDRF_NOTIFYPOSTPAINT;
+  }
+  return result;
+}
 
 // What sorts a tree's nodes or a list's items as they come: nothing, their data, their text, both.
 KV_ENUM(TSortType, stNone, stData, stText, stBoth)

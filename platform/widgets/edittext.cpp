@@ -1,6 +1,7 @@
 #include "platform/widgets/edittext.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kalvora::kvwgt {
 
@@ -256,7 +257,38 @@ size_t ValidSequence(std::string_view s, size_t i) {
 }
 }  // namespace
 
+bool IsCleanEditText(std::string_view Text, bool MultiLine) {
+  // Plain characters (0x20 .. 0x7E) eight at a time without a branch; the last few padded with
+  // blanks. Only text holding anything else is looked at character by character.
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull, kBlanks = kOnes * 0x20;
+  uint64_t flags = 0;
+  size_t i = 0;
+  for (; i + 8 <= Text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, Text.data() + i, 8);
+    flags |= ((w - kBlanks) & ~w) | ((w + kOnes) | w);  // a byte under 0x20, a byte over 0x7E
+  }
+  if (i < Text.size()) {
+    uint64_t w = kBlanks;
+    std::memcpy(&w, Text.data() + i, Text.size() - i);
+    flags |= ((w - kBlanks) & ~w) | ((w + kOnes) | w);
+  }
+  if (!(flags & kHighs)) return true;
+  for (i = 0; i < Text.size();) {
+    unsigned char c = static_cast<unsigned char>(Text[i]);
+    if ((c >= 0x20 && c < 0x7F) || c == '\t' || (c == '\n' && MultiLine)) {
+      ++i;
+      continue;
+    }
+    size_t n = c < 0x80 ? 0 : ValidSequence(Text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 String CleanEditText(std::string_view Text, bool MultiLine) {
+  if (IsCleanEditText(Text, MultiLine)) return String(Text);
   String out;
   out.reserve(Text.size());
   for (size_t i = 0; i < Text.size();) {

@@ -91,6 +91,8 @@ private:
 // other than tab go, and line breaks (CR LF, CR, LF) become one line feed, or, for a
 // single-line edit, one space each.
 String CleanEditText(std::string_view Text, bool MultiLine);
+// Whether CleanEditText would leave Text as it is (one pass, nothing copied).
+bool IsCleanEditText(std::string_view Text, bool MultiLine);
 
 // The classes of characters word moves step over.
 enum TCharClass : uint8_t { ccBlank, ccWord, ccPunct, ccBreak };

@@ -12,6 +12,7 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/itemwindow.h"
 #include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -33,16 +34,12 @@ struct TSection {
   LPARAM Param = 0;
 };
 
-class THeaderWindow {
+class THeaderWindow : public TWidgetWindow {
 public:
-  THeaderWindow(HWND Wnd, const CREATESTRUCT*) : FWnd(Wnd), FFont(CopyFont(nullptr)) {}
-  ~THeaderWindow() {
-    if (FFont) DeleteObject(FFont);
-  }
+  THeaderWindow(HWND Wnd, const CREATESTRUCT*) : TWidgetWindow(Wnd) {}
   LRESULT Handle(UINT Msg, WPARAM WParam, LPARAM LParam);
 
 private:
-  DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(FWnd, GWL_STYLE)); }
   int Count() const { return static_cast<int>(FSections.size()); }
   bool Valid(int I) const { return I >= 0 && I < Count(); }
   TRect ItemRect(int I) const;
@@ -54,8 +51,6 @@ private:
   void PaintSection(HDC DC, int I, const TRect& R, bool Pressed, bool Hot);
   void Redraw() { InvalidateRect(FWnd, nullptr, false); }
 
-  HWND FWnd;
-  HFONT FFont;
   std::vector<TSection> FSections;
   HIMAGELIST FImages = nullptr;
   int FHot = -1, FPressed = -1, FTracking = -1;
@@ -64,16 +59,14 @@ private:
 };
 
 TRect THeaderWindow::ItemRect(int I) const {
-  TRect c;
-  GetClientRect(FWnd, &c);
+  TRect c = Client();
   int x = 0;
   for (int k = 0; k < I; ++k) x += FSections[static_cast<size_t>(k)].Width;
   return TRect(x, 0, x + FSections[static_cast<size_t>(I)].Width, c.Bottom);
 }
 
 int THeaderWindow::HitTest(TPoint P, UINT* Flags) const {
-  TRect c;
-  GetClientRect(FWnd, &c);
+  TRect c = Client();
   UINT f = HHT_NOWHERE;
   int found = -1;
   if (P.X < 0) {
@@ -179,8 +172,7 @@ void THeaderWindow::PaintSection(HDC DC, int I, const TRect& R, bool Pressed, bo
 
 void THeaderWindow::Paint(HDC DC) {
   int saved = SaveDC(DC);
-  TRect c;
-  GetClientRect(FWnd, &c);
+  TRect c = Client();
   int x = 0;
   bool buttons = Style() & HDS_BUTTONS;
   for (int i = 0; i < Count(); ++i) {
@@ -200,8 +192,7 @@ LRESULT THeaderWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(WParam)); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
-      if (FFont) DeleteObject(FFont);
-      FFont = CopyFont(reinterpret_cast<HFONT>(WParam));
+      TakeFont(reinterpret_cast<HFONT>(WParam));
       Redraw();
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);
@@ -379,13 +370,7 @@ LRESULT THeaderWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case HDM_LAYOUT: {
       auto* layout = reinterpret_cast<HDLAYOUT*>(LParam);
       if (!layout || !layout->prc || !layout->pwpos) return 0;
-      HDC dc = GetDC(nullptr);
-      HGDIOBJ old = SelectObject(dc, FFont);
-      TEXTMETRIC tm;
-      GetTextMetrics(dc, &tm);
-      SelectObject(dc, old);
-      ReleaseDC(nullptr, dc);
-      int h = tm.tmHeight + 6;
+      int h = FontHeight() + 6;
       int iw = 0, ih = 0;
       if (FImages && ImageList_GetIconSize(FImages, &iw, &ih)) h = std::max(h, ih + 4);
       if (Style() & HDS_HIDDEN) h = 0;

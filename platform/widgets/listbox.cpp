@@ -25,40 +25,18 @@ KV_IMPLEMENT_CLASS(TCustomListBox) {
   r.Prop("Columns", &TCustomListBox::Columns, &TCustomListBox::SetColumns, 0);
   r.Prop("ScrollWidth", &TCustomListBox::ScrollWidth, &TCustomListBox::SetScrollWidth, 0);
   r.Prop("BorderStyle", &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle, bsSingle);
-  r.Prop("TabStop", &TCustomListBox::TabStop, &TCustomListBox::SetTabStop, true);
-  r.Prop("ParentColor", &TCustomListBox::ParentColor, &TCustomListBox::SetParentColor, false);
-  r.Color("Color", &TCustomListBox::Color, &TCustomListBox::SetColor, clWindow);
-  r.Stored("Color", &TCustomListBox::IsColorStored);
-  r.Event("OnDrawItem", &TCustomListBox::OnDrawItem);
-  r.Event("OnMeasureItem", &TCustomListBox::OnMeasureItem);
 }
 
 KV_IMPLEMENT_CLASS(TListBox) {}
 
 // ---- TCustomListBox -------------------------------------------------------------------------------
 
-TCustomListBox::TCustomListBox(TComponent* AOwner)
-    : TWinControl(AOwner),
-      FItems(std::make_unique<kvwgt::TListStrings>(static_cast<kvwgt::TListItemsOwner*>(this))),
-      FCanvas(std::make_unique<TControlCanvas>()),
-      FBrush(std::make_unique<TBrush>()) {
+TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomListControl(AOwner) {
   FControlStyle = {csSetCaption, csDoubleClicks, csOpaque};
-  FCanvas->SetControl(this);
   SetBounds(0, 0, 121, 97);
-  SetTabStop(true);
-  SetParentColor(false);
-  SetColor(clWindow);
 }
 
 TCustomListBox::~TCustomListBox() = default;
-
-LRESULT TCustomListBox::SendToWindow(UINT Msg, WPARAM WParam, LPARAM LParam) const {
-  return FHandle ? SendMessage(FHandle, Msg, WParam, LParam) : 0;
-}
-
-void TCustomListBox::CheckIndex(int Index) const {
-  kvwgt::CheckListIndex(Index, Count());
-}
 
 // ---- the window ---------------------------------------------------------------------------------
 
@@ -75,10 +53,8 @@ DWORD TCustomListBox::ListStyle() const {
 
 void TCustomListBox::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
-  RegisterWidgetClasses();
-  CreateSubClass(Params, WC_LISTBOX);
+  CreateNativeParams(Params, WC_LISTBOX, FBorderStyle);
   Params.Style |= ListStyle();
-  if (FBorderStyle != bsNone) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TCustomListBox::CreateWnd() {
@@ -110,10 +86,6 @@ void TCustomListBox::Loaded() {
 }
 
 // ---- items and selection ------------------------------------------------------------------------
-
-void TCustomListBox::SetItems(TStrings* Value) { FItems->Assign(Value); }
-
-int TCustomListBox::Count() const { return FItems->Count(); }
 
 int TCustomListBox::ItemIndex() const {
   if (!FHandle) return SavedIndex;
@@ -170,9 +142,7 @@ void TCustomListBox::SetSorted(bool Value) {
   if (FHandle) {
     RecreateWnd();
   } else if (Value) {
-    std::stable_sort(Saved.begin(), Saved.end(), [](const kvwgt::TSavedListItem& a, const kvwgt::TSavedListItem& b) {
-      return CompareText(a.Text, b.Text) < 0;
-    });
+    SortSaved();
     SavedIndex = -1;
   }
 }
@@ -216,19 +186,18 @@ void TCustomListBox::SetBorderStyle(TBorderStyle Value) {
 
 int TCustomListBox::SelCount() const {
   if (!FMultiSelect) return ItemIndex() >= 0 ? 1 : 0;
-  if (!FHandle) return static_cast<int>(std::count_if(Saved.begin(), Saved.end(), [](const kvwgt::TSavedListItem& s) { return s.Selected; }));
+  if (!FHandle) return SavedSelCount();
   return static_cast<int>(SendMessage(FHandle, LB_GETSELCOUNT));
 }
 
-bool TCustomListBox::Selected(int Index) const { return FItems->Selected(Index); }
+bool TCustomListBox::Selected(int Index) const { return Strings()->Selected(Index); }
 
-void TCustomListBox::SetSelected(int Index, bool Value) { FItems->SetSelected(Index, Value); }
+void TCustomListBox::SetSelected(int Index, bool Value) { Strings()->SetSelected(Index, Value); }
 
 void TCustomListBox::SelectAll() {
   if (!FMultiSelect) return;
   if (FHandle) SendMessage(FHandle, LB_SETSEL, 1, -1);
-  else
-    for (auto& s : Saved) s.Selected = true;
+  else SelectSaved(true);
 }
 
 void TCustomListBox::ClearSelection() {
@@ -237,24 +206,19 @@ void TCustomListBox::ClearSelection() {
     return;
   }
   if (FHandle) SendMessage(FHandle, LB_SETSEL, 0, -1);
-  else
-    for (auto& s : Saved) s.Selected = false;
+  else SelectSaved(false);
 }
 
 void TCustomListBox::DeleteSelected() {
-  FItems->BeginUpdate();
+  Items()->BeginUpdate();
   for (int i = Count() - 1; i >= 0; --i)
-    if (Selected(i)) FItems->Delete(i);
-  FItems->EndUpdate();
+    if (Selected(i)) Items()->Delete(i);
+  Items()->EndUpdate();
 }
 
-void TCustomListBox::Clear() { FItems->Clear(); }
+uint8_t TCustomListBox::ItemFlags(int Index) const { return Strings()->Flags(Index); }
 
-void TCustomListBox::AddItem(const String& Item, TObject* AObject) { FItems->AddObject(Item, AObject); }
-
-uint8_t TCustomListBox::ItemFlags(int Index) const { return FItems->Flags(Index); }
-
-void TCustomListBox::SetItemFlags(int Index, uint8_t Value) { FItems->SetFlags(Index, Value); }
+void TCustomListBox::SetItemFlags(int Index, uint8_t Value) { Strings()->SetFlags(Index, Value); }
 
 int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const {
   if (!FHandle) return -1;
@@ -270,45 +234,7 @@ TRect TCustomListBox::ItemRect(int Index) const {
   return r;
 }
 
-// ---- drawing and notifications ------------------------------------------------------------------
-
-void TCustomListBox::MeasureItem(int Index, int& Height) {
-  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
-}
-
-void TCustomListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
-  if (OnDrawItem) {
-    OnDrawItem(this, Index, Rect, State);
-    return;
-  }
-  FCanvas->FillRect(Rect);
-  if (Index < Count()) {
-    TRect r = Rect;
-    r.Left += 2;
-    String text = FItems->Strings(Index);
-    FCanvas->TextRect(r, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DrawTextBiDiModeFlags(0));
-  }
-}
-
-void TCustomListBox::CNMeasureItem(TMessage& Message) {
-  auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
-  if (!mi) return;
-  int h = FItemHeight;
-  if (FStyle == lbOwnerDrawVariable && static_cast<int>(mi->itemID) >= 0) MeasureItem(static_cast<int>(mi->itemID), h);
-  mi->itemHeight = static_cast<UINT>(std::max(h, 1));
-  Message.Result = 1;
-}
-
-void TCustomListBox::CNDrawItem(TMessage& Message) {
-  auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
-  if (!dis) return;
-  TMessage colors{CN_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dis->hDC), reinterpret_cast<LPARAM>(FHandle), 0};
-  CNCtlColor(colors);
-  TColor text = GetTextColor(dis->hDC);
-  if (DrawOwnerItem(this, FCanvas.get(), *dis, FBrush->Color(), text,
-                    [this](int Index, const TRect& R, TOwnerDrawState State) { DrawItem(Index, R, State); }))
-    Message.Result = 1;
-}
+// ---- notifications ------------------------------------------------------------------------------
 
 void TCustomListBox::CNCommand(TMessage& Message) {
   switch (HIWORD(Message.WParam)) {
@@ -319,12 +245,7 @@ void TCustomListBox::CNCommand(TMessage& Message) {
 }
 
 void TCustomListBox::CNCtlColor(TMessage& Message) {
-  Message.Result = AnswerItemColors(this, reinterpret_cast<HDC>(Message.WParam), FBrush.get(), scListBox, scListBoxDisabled, sfListItemTextNormal, sfListItemTextDisabled);
-}
-
-void TCustomListBox::CMFontChanged(TMessage& Message) {
-  inherited::CMFontChanged(Message);
-  SendToWindow(WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 1);
+  AnswerColors(Message, scListBox, scListBoxDisabled, sfListItemTextNormal, sfListItemTextDisabled);
 }
 
 void TCustomListBox::Dispatch(TMessage& Message) {
@@ -333,11 +254,6 @@ void TCustomListBox::Dispatch(TMessage& Message) {
     case CN_DRAWITEM: CNDrawItem(Message); return;
     case CN_MEASUREITEM: CNMeasureItem(Message); return;
     case CN_CTLCOLORLISTBOX: CNCtlColor(Message); return;
-    case CM_ENABLEDCHANGED:
-    case CM_COLORCHANGED:
-      inherited::Dispatch(Message);
-      Invalidate();
-      return;
     default: break;
   }
   inherited::Dispatch(Message);

@@ -21,29 +21,19 @@
 #include <memory>
 #include <vector>
 
-#include "platform/controls/customcontrol.h"
-#include "platform/controls/forms.h"
 #include "platform/core/lists.h"
-#include "platform/graphics/penbrush.h"
-#include "platform/widgets/liststrings.h"
-#include "platform/widgets/ownerdraw.h"
+#include "platform/widgets/itemcontrol.h"
 
 namespace kalvora {
 
 KV_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
 
-// An edit's or list's frame: bsSingle (a sunken edge, drawn by the style) or bsNone.
-using TBorderStyle = TFormBorderStyle;
-
-class TCustomListBox : public TWinControl, private kvwgt::TListItemsOwner {
-  KV_CLASS(TCustomListBox, TWinControl)
+class TCustomListBox : public TCustomListControl {
+  KV_CLASS(TCustomListBox, TCustomListControl)
 public:
   explicit TCustomListBox(TComponent* AOwner);
   ~TCustomListBox() override;
 
-  TStrings* Items() const { return FItems.get(); }
-  void SetItems(TStrings* Value);
-  int Count() const;
   // The selected item (the focused one with MultiSelect); -1 for none.
   int ItemIndex() const;
   void SetItemIndex(int Value);
@@ -79,17 +69,11 @@ public:
   void SelectAll();
   void ClearSelection();
   void DeleteSelected();
-  void Clear();
-  void AddItem(const String& Item, TObject* AObject);
 
   // The item under a client point: with Existing, -1 where there is none; else the nearest.
   int ItemAtPos(TPoint Pos, bool Existing) const;
   // An item's row in client coordinates (also for items out of view).
   TRect ItemRect(int Index) const;
-  TCanvas* Canvas() const { return FCanvas.get(); }
-
-  TDrawItemEvent OnDrawItem;
-  TMeasureItemEvent OnMeasureItem;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -98,24 +82,16 @@ protected:
   void Dispatch(TMessage& Message) override;
   void BoundsChanged(const TRect& Old) override;
   void Loaded() override;
-  // The default content of an item: OnDrawItem, else its text on the canvas's brush.
-  virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
-  virtual void MeasureItem(int Index, int& Height);
-  virtual void CNDrawItem(TMessage& Message);
-  virtual void CNMeasureItem(TMessage& Message);
+  bool MeasuresItem(int Index) const override { return FStyle == lbOwnerDrawVariable && Index >= 0; }
   // LBN_SELCHANGE raises Click (OnClick), LBN_DBLCLK DblClick (OnDblClick).
   virtual void CNCommand(TMessage& Message);
   // The colours of the window: the font's and Color, or the style's list colours.
-  virtual void CNCtlColor(TMessage& Message);
-  void CMFontChanged(TMessage& Message) override;
+  void CNCtlColor(TMessage& Message) override;
   // Window styles from the settings.
   virtual DWORD ListStyle() const;
   // The byte the window keeps with an item for the owner (the check list box's state).
   uint8_t ItemFlags(int Index) const;
   void SetItemFlags(int Index, uint8_t Value);
-  // Raises EListError unless 0 <= Index < Count.
-  void CheckIndex(int Index) const;
-  LRESULT SendToWindow(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0) const;
 
 private:
   HWND ItemsWindow() const override { return FHandle; }
@@ -124,12 +100,9 @@ private:
   int ItemsIndex() const override { return ItemIndex(); }
   void SetItemsIndex(int Index) override { SetItemIndex(Index); }
   void UpdateColumnWidth();
+  kvwgt::TListStrings* Strings() const { return static_cast<kvwgt::TListStrings*>(Items()); }
 
-  std::unique_ptr<kvwgt::TListStrings> FItems;
-  std::unique_ptr<TControlCanvas> FCanvas;
-  std::unique_ptr<TBrush> FBrush;
   TListBoxStyle FStyle = lbStandard;
-  int FItemHeight = 16;
   bool FSorted = false;
   bool FMultiSelect = false;
   bool FExtendedSelect = true;

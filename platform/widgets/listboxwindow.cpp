@@ -1,6 +1,8 @@
 // The native list box window ("ListBox") and the list of a combo box ("ComboLBox").
 //
-// Items are strings with a data value and a byte of the owner's flags, kept in one vector.
+// Items are strings with a data value and a byte of the owner's flags, kept in a counted
+// sequence (itemsequence.h): an item goes in or out anywhere in logarithmic time, so a sorted
+// list filled one string at a time costs n log n.
 // Rows are one item height apart (LBS_OWNERDRAWVARIABLE: each item's own height, asked with
 // WM_MEASUREITEM when it comes in), in columns of the client's height with LBS_MULTICOLUMN.
 // Scrolling is by items (the top index), so painting and hit testing walk only the rows that
@@ -28,6 +30,8 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/itemsequence.h"
+#include "platform/widgets/itemwindow.h"
 #include "platform/widgets/scrollbar.h"
 #include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
@@ -42,7 +46,6 @@ namespace kalvora::kvwgt {
 namespace {
 constexpr UINT_PTR kAutoScrollTimer = 1;
 constexpr UINT kAutoScrollMs = 50;
-constexpr DWORD kTypeAheadMs = 1000;  // characters typed closer together extend the search
 
 struct TItem {
   String Text;
@@ -52,24 +55,19 @@ struct TItem {
   uint8_t Flags = 0;
 };
 
-class TListWindow {
+class TListWindow : public TItemWindow {
 public:
-  TListWindow(HWND Wnd, const CREATESTRUCT* Cs)
-      : FWnd(Wnd), FOwner(Cs ? Cs->hwndParent : nullptr), FFont(CopyFont(nullptr)) {
+  TListWindow(HWND Wnd, const CREATESTRUCT* Cs) : TItemWindow(Wnd), FOwner(Cs ? Cs->hwndParent : nullptr) {
     FCombo = SameText(GetClassName(Wnd), WC_COMBOLBOX);
     // The bars come and go with the range (which changes the style): remember which are wanted.
     FWantVert = Cs && (Cs->style & WS_VSCROLL);
     FWantHorz = Cs && (Cs->style & WS_HSCROLL);
     FItemHeight = FontHeight();
   }
-  ~TListWindow() {
-    if (FFont) DeleteObject(FFont);
-  }
   LRESULT Handle(UINT Msg, WPARAM WParam, LPARAM LParam);
 
 private:
   // ---- what the window is ----
-  DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(FWnd, GWL_STYLE)); }
   bool OwnerDraw() const { return Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
   bool Variable() const { return Style() & LBS_OWNERDRAWVARIABLE; }
   bool MultiColumn() const { return (Style() & LBS_MULTICOLUMN) && !Variable(); }
@@ -78,18 +76,14 @@ private:
   bool NoSel() const { return Style() & LBS_NOSEL; }
   int Count() const { return static_cast<int>(FItems.size()); }
   bool Valid(int I) const { return I >= 0 && I < Count(); }
+  TItem& Item(int I) { return FItems[static_cast<size_t>(I)]; }
+  const TItem& Item(int I) const { return FItems[static_cast<size_t>(I)]; }
   // Where notifications, colour queries and item requests go.
   HWND Owner() const { return FCombo ? FOwner : GetParent(FWnd); }
   bool Dropped() const { return FCombo && !(Style() & WS_CHILD) && IsWindowVisible(FWnd); }
-  int FontHeight() const;
 
   // ---- geometry ----
-  TRect Client() const {
-    TRect c;
-    GetClientRect(FWnd, &c);
-    return c;
-  }
-  int HeightOf(int I) const { return Variable() && Valid(I) ? FItems[static_cast<size_t>(I)].Height : FItemHeight; }
+  int HeightOf(int I) const { return Variable() && Valid(I) ? Item(I).Height : FItemHeight; }
   int Rows() const { return std::max(1, Client().Height() / std::max(1, FItemHeight)); }
   int ColumnWidth() const { return FColumnWidth > 0 ? FColumnWidth : std::max(1, Client().Width()); }
   // Items that show whole from the top index on (at least one).
@@ -103,7 +97,7 @@ private:
   // ---- scrolling ----
   void SetTop(int Top);
   void EnsureVisible(int I);
-  void UpdateScrollBars();
+  void UpdateScrollBars() override;
   void VScroll(int Code);
   void HScroll(int Code);
 
@@ -115,7 +109,7 @@ private:
   void Measure(int I);
 
   // ---- selection ----
-  bool IsSel(int I) const { return Valid(I) && (Multi() ? FItems[static_cast<size_t>(I)].Selected : I == FSel); }
+  bool IsSel(int I) const { return Valid(I) && (Multi() ? Item(I).Selected : I == FSel); }
   // Sets one item's selection; true when it changed.
   bool SetItemSel(int I, bool On);
   // Selects [A, B] (either order) and, with Exclusive, nothing else; true when anything changed.
@@ -133,22 +127,22 @@ private:
   void KeyDown(WORD Key);
   void Char(char32_t C);
   void Wheel(int Delta);
+  // A drag that is out of the list (Out) starts scrolling on the clock, one back in stops it;
+  // true while out.
+  bool DragOut(bool Out);
   void AutoScroll();
 
   // ---- painting ----
   HBRUSH QueryColors(HDC DC);
-  void Paint(HDC DC);
+  void Paint(HDC DC) override;
   void PaintItem(HDC DC, int I, const TRect& R, HBRUSH Ground);
   void InvalidateItem(int I);
-  void Redraw() {
-    if (FRedraw) InvalidateRect(FWnd, nullptr, true);
-  }
+  void FocusChanged() override;
+  void FontChanged(bool Repaint) override;
 
-  HWND FWnd;
   HWND FOwner;
   bool FCombo = false;
-  HFONT FFont;
-  std::vector<TItem> FItems;
+  TItemSequence<TItem> FItems;
   int FItemHeight = 13;
   int FColumnWidth = 0;
   int FTop = 0;
@@ -157,19 +151,12 @@ private:
   int FAnchor = -1;  // where Shift ranges start
   int FHot = -1;     // the item under the pointer while dropped down
   int FHExtent = 0, FHOffset = 0;
-  bool FFocused = false;
   bool FWantVert = false, FWantHorz = false;
-  bool FRedraw = true;
   bool FScrollStale = false;
-  bool FUpdatingBars = false;
   bool FTracking = false;   // a press holds the capture
   bool FDragOut = false;    // the pointer left the list while pressed (auto-scroll)
   TPoint FLastPoint;
-  String FSearch;
-  DWORD FSearchTick = 0;
 };
-
-int TListWindow::FontHeight() const { return kvwgt::FontHeight(FFont); }
 
 // ---- geometry -----------------------------------------------------------------------------------
 
@@ -339,62 +326,25 @@ void TListWindow::UpdateScrollBars() {
 }
 
 void TListWindow::VScroll(int Code) {
-  switch (Code) {
-    case SB_LINEUP: SetTop(FTop - 1); break;
-    case SB_LINEDOWN: SetTop(FTop + 1); break;
-    case SB_PAGEUP: SetTop(FTop - std::max(1, PageItems() - 1)); break;
-    case SB_PAGEDOWN: SetTop(FTop + std::max(1, PageItems() - 1)); break;
-    case SB_TOP: SetTop(0); break;
-    case SB_BOTTOM: SetTop(MaxTop()); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si;
-      si.fMask = SIF_TRACKPOS;
-      if (GetScrollInfo(FWnd, SB_VERT, &si)) SetTop(si.nTrackPos);
-      break;
-    }
-    case SB_ENDSCROLL:
-      // A drop-down list lent the capture to its scroll bar: take it back.
-      if (Dropped() && GetCapture() != FWnd) SetCapture(FWnd);
-      break;
-    default: break;
+  if (Code == SB_ENDSCROLL) {
+    // A drop-down list lent the capture to its scroll bar: take it back.
+    if (Dropped() && GetCapture() != FWnd) SetCapture(FWnd);
+    return;
   }
+  int top = FTop;
+  if (ScrollCodeTarget(FWnd, SB_VERT, static_cast<WORD>(Code), 1, std::max(1, PageItems() - 1), MaxTop(), top)) SetTop(top);
 }
 
 void TListWindow::HScroll(int Code) {
   if (MultiColumn()) {
+    // Column by column.
     int rows = Rows(), shown = std::max(1, Client().Width() / ColumnWidth());
-    switch (Code) {
-      case SB_LINEUP: SetTop(FTop - rows); break;
-      case SB_LINEDOWN: SetTop(FTop + rows); break;
-      case SB_PAGEUP: SetTop(FTop - rows * shown); break;
-      case SB_PAGEDOWN: SetTop(FTop + rows * shown); break;
-      case SB_THUMBTRACK:
-      case SB_THUMBPOSITION: {
-        SCROLLINFO si;
-        si.fMask = SIF_TRACKPOS;
-        if (GetScrollInfo(FWnd, SB_HORZ, &si)) SetTop(si.nTrackPos * rows);
-        break;
-      }
-      default: break;
-    }
+    int column = FTop / rows;
+    if (ScrollCodeTarget(FWnd, SB_HORZ, static_cast<WORD>(Code), 1, shown, MaxTop() / rows, column)) SetTop(column * rows);
     return;
   }
   int w = Client().Width(), old = FHOffset;
-  switch (Code) {
-    case SB_LINEUP: FHOffset -= 8; break;
-    case SB_LINEDOWN: FHOffset += 8; break;
-    case SB_PAGEUP: FHOffset -= w; break;
-    case SB_PAGEDOWN: FHOffset += w; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si;
-      si.fMask = SIF_TRACKPOS;
-      if (GetScrollInfo(FWnd, SB_HORZ, &si)) FHOffset = si.nTrackPos;
-      break;
-    }
-    default: break;
-  }
+  ScrollCodeTarget(FWnd, SB_HORZ, static_cast<WORD>(Code), 8, w, FHExtent, FHOffset);
   FHOffset = std::clamp(FHOffset, 0, std::max(0, FHExtent - w));
   if (FHOffset != old) {
     Redraw();
@@ -411,13 +361,13 @@ void TListWindow::Measure(int I) {
   mi.itemID = static_cast<UINT>(I);
   mi.itemWidth = static_cast<UINT>(Client().Width());
   mi.itemHeight = static_cast<UINT>(FItemHeight);
-  mi.itemData = Valid(I) ? static_cast<ULONG_PTR>(FItems[static_cast<size_t>(I)].Data) : 0;
+  mi.itemData = Valid(I) ? static_cast<ULONG_PTR>(Item(I).Data) : 0;
   HWND owner = Owner();
   if (owner) SendMessage(owner, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
   if (!IsWindow(FWnd)) return;
   int h = std::clamp(static_cast<int>(mi.itemHeight), 1, 32767);
   if (I < 0 || !Variable()) FItemHeight = h;
-  else if (Valid(I)) FItems[static_cast<size_t>(I)].Height = h;
+  else if (Valid(I)) Item(I).Height = h;
 }
 
 int TListWindow::Insert(int At, const char* Text, bool Sorted) {
@@ -426,14 +376,12 @@ int TListWindow::Insert(int At, const char* Text, bool Sorted) {
   item.Height = FItemHeight;
   if (Sorted) {
     // After the equal ones: equal texts keep the order they came in.
-    auto pos = std::upper_bound(FItems.begin(), FItems.end(), item.Text,
-                                [](const String& s, const TItem& it) { return CompareText(s, it.Text) < 0; });
-    At = static_cast<int>(pos - FItems.begin());
+    At = static_cast<int>(FItems.UpperBound(item.Text, [](const String& s, const TItem& it) { return CompareText(s, it.Text) < 0; }));
   } else if (At < 0 || At > Count()) {
     if (At != -1 && At > Count()) return LB_ERR;
     At = Count();
   }
-  FItems.insert(FItems.begin() + At, std::move(item));
+  FItems.insert(static_cast<size_t>(At), std::move(item));
   // Indexes behind it move along.
   auto shift = [At](int& i) {
     if (i >= At) ++i;
@@ -454,7 +402,7 @@ int TListWindow::Insert(int At, const char* Text, bool Sorted) {
 
 bool TListWindow::Delete(int I) {
   if (!Valid(I)) return false;
-  FItems.erase(FItems.begin() + I);
+  FItems.erase(static_cast<size_t>(I));
   auto shift = [I](int& i) {
     if (i == I) i = -1;
     else if (i > I) --i;
@@ -486,7 +434,7 @@ int TListWindow::Find(int After, std::string_view Text, bool Exact) const {
   int start = (After < 0 || After >= n) ? 0 : After + 1;
   for (int k = 0; k < n; ++k) {
     int i = (start + k) % n;
-    const String& s = FItems[static_cast<size_t>(i)].Text;
+    const String& s = Item(i).Text;
     if (Exact ? SameText(s, Text) : (s.size() >= Text.size() && StartsText(Text, s))) return i;
   }
   return LB_ERR;
@@ -510,7 +458,7 @@ bool TListWindow::SetItemSel(int I, bool On) {
     InvalidateItem(I);
     return true;
   }
-  TItem& it = FItems[static_cast<size_t>(I)];
+  TItem& it = Item(I);
   if (it.Selected == On) return false;
   it.Selected = On;
   InvalidateItem(I);
@@ -526,7 +474,7 @@ bool TListWindow::SelectRange(int A, int B, bool Exclusive) {
   if (Exclusive) {
     // Only the selected items outside the range change: walk the list once.
     for (int i = 0; i < Count(); ++i)
-      if (FItems[static_cast<size_t>(i)].Selected && (i < A || i > B)) changed |= SetItemSel(i, false);
+      if (Item(i).Selected && (i < A || i > B)) changed |= SetItemSel(i, false);
   }
   for (int i = A; i <= B; ++i) changed |= SetItemSel(i, true);
   return changed;
@@ -655,16 +603,7 @@ void TListWindow::MouseMove(TPoint P, WPARAM Keys) {
     int i = ItemAt(P, &outside);
     TRect c = Client();
     bool vertOut = P.Y < 0 || P.Y >= c.Height();
-    if (vertOut && (Keys & MK_LBUTTON) && FTracking) {
-      // Dragging past an end scrolls on the clock.
-      if (!FDragOut) SetTimer(FWnd, kAutoScrollTimer, kAutoScrollMs, nullptr);
-      FDragOut = true;
-      return;
-    }
-    if (FDragOut) {
-      KillTimer(FWnd, kAutoScrollTimer);
-      FDragOut = false;
-    }
+    if (DragOut(vertOut && (Keys & MK_LBUTTON) && FTracking)) return;
     if (!outside && i != FHot && c.Contains(P)) {
       int old = FHot;
       FHot = i;
@@ -677,15 +616,7 @@ void TListWindow::MouseMove(TPoint P, WPARAM Keys) {
   if (!FTracking || GetCapture() != FWnd) return;
   TRect c = Client();
   bool out = MultiColumn() ? (P.X < 0 || P.X >= c.Width()) : (P.Y < 0 || P.Y >= c.Height());
-  if (out) {
-    if (!FDragOut) SetTimer(FWnd, kAutoScrollTimer, kAutoScrollMs, nullptr);
-    FDragOut = true;
-    return;
-  }
-  if (FDragOut) {
-    KillTimer(FWnd, kAutoScrollTimer);
-    FDragOut = false;
-  }
+  if (DragOut(out)) return;
   bool outside = false;
   int i = ItemAt(P, &outside);
   if (!Valid(i) || i == FCaret) return;
@@ -696,6 +627,20 @@ void TListWindow::MouseMove(TPoint P, WPARAM Keys) {
   } else if (Extended()) {
     UserMoveTo(i, true, (Keys & MK_CONTROL) != 0);
   }
+}
+
+bool TListWindow::DragOut(bool Out) {
+  // Dragging past an end scrolls on the clock until the pointer comes back.
+  if (Out) {
+    if (!FDragOut) SetTimer(FWnd, kAutoScrollTimer, kAutoScrollMs, nullptr);
+    FDragOut = true;
+    return true;
+  }
+  if (FDragOut) {
+    KillTimer(FWnd, kAutoScrollTimer);
+    FDragOut = false;
+  }
+  return false;
 }
 
 void TListWindow::AutoScroll() {
@@ -797,17 +742,15 @@ void TListWindow::KeyDown(WORD Key) {
 
 void TListWindow::Char(char32_t C) {
   if (C < 32 || Count() == 0) return;
-  DWORD now = GetTickCount();
   String ch = utf8::Encode(C);
-  bool fresh = FSearch.empty() || now - FSearchTick > kTypeAheadMs;
-  FSearchTick = now;
-  FSearch = fresh ? ch : FSearch + ch;
+  bool fresh = FTypeAhead.Add(C);
+  const String& search = FTypeAhead.Search;
   // The same letter again steps through the items that start with it.
-  bool repeated = utf8::Length(FSearch) > 1;
-  for (size_t i = 0; i < FSearch.size() && repeated; i += utf8::CharBytes(FSearch, i))
-    repeated = FSearch.compare(i, ch.size(), ch) == 0;
+  bool repeated = utf8::Length(search) > 1;
+  for (size_t i = 0; i < search.size() && repeated; i += utf8::CharBytes(search, i))
+    repeated = search.compare(i, ch.size(), ch) == 0;
   int caret = FCombo && Dropped() && FHot >= 0 ? FHot : (FCaret >= 0 ? FCaret : FSel);
-  int found = repeated ? Find(caret, ch, false) : Find(fresh ? caret : caret - 1, FSearch, false);
+  int found = repeated ? Find(caret, ch, false) : Find(fresh ? caret : caret - 1, search, false);
   if (found == LB_ERR) return;
   if (FCombo && FHot >= 0) {
     int old = FHot;
@@ -819,9 +762,7 @@ void TListWindow::Char(char32_t C) {
 }
 
 void TListWindow::Wheel(int Delta) {
-  UINT lines = 3;
-  SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines);
-  int step = static_cast<int>(std::max(1u, lines));
+  int step = WheelLines();
   int notches = Delta / WHEEL_DELTA;
   if (notches == 0) notches = Delta > 0 ? 1 : Delta < 0 ? -1 : 0;
   if (MultiColumn()) SetTop(FTop - notches * Rows());
@@ -854,7 +795,7 @@ void TListWindow::PaintItem(HDC DC, int I, const TRect& R, HBRUSH Ground) {
     dis.hwndItem = FWnd;
     dis.hDC = DC;
     dis.rcItem = R;
-    dis.itemData = Valid(I) ? static_cast<ULONG_PTR>(FItems[static_cast<size_t>(I)].Data) : 0;
+    dis.itemData = Valid(I) ? static_cast<ULONG_PTR>(Item(I).Data) : 0;
     int saved = SaveDC(DC);
     IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
     SendMessage(Owner(), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
@@ -871,7 +812,7 @@ void TListWindow::PaintItem(HDC DC, int I, const TRect& R, HBRUSH Ground) {
   TRect t = R;
   t.Left += 2;
   unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | ((Style() & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0u);
-  if (Valid(I)) DrawText(DC, FItems[static_cast<size_t>(I)].Text, t, flags);
+  if (Valid(I)) DrawText(DC, Item(I).Text, t, flags);
   SetTextColor(DC, text);
   if (focusItem) DrawFocusRect(DC, R);
 }
@@ -922,51 +863,32 @@ void TListWindow::Paint(HDC DC) {
 
 // ---- messages -----------------------------------------------------------------------------------
 
+void TListWindow::FontChanged(bool Repaint) {
+  if (!OwnerDraw()) FItemHeight = FontHeight();
+  UpdateScrollBars();
+  if (Repaint) Redraw();
+}
+
+void TListWindow::FocusChanged() {
+  if (FFocused && FCaret < 0 && Count() > 0) FCaret = FSel >= 0 ? FSel : FTop;
+  InvalidateItem(FCaret);
+  if (Count() == 0) Redraw();
+  Notify(FFocused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+}
+
 LRESULT TListWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
   auto index = [&] { return static_cast<int>(static_cast<int64_t>(WParam)); };
+  LRESULT result = 0;
+  if (HandleCommon(Msg, WParam, LParam, result)) return result;
   switch (Msg) {
     case WM_CREATE:
       if (OwnerDraw() && !Variable()) Measure(-1);
       UpdateScrollBars();
       return 0;
-    case WM_PAINT: PaintMessage(FWnd, WParam, [this](HDC dc) { Paint(dc); }); return 0;
-    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(WParam)); return 0;
-    case WM_ERASEBKGND: return 1;  // the paint fills every pixel
-    case WM_SETFONT:
-      if (FFont) DeleteObject(FFont);
-      FFont = CopyFont(reinterpret_cast<HFONT>(WParam));
-      if (!OwnerDraw()) FItemHeight = FontHeight();
-      UpdateScrollBars();
-      if (LParam) Redraw();
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);
-    case WM_SETREDRAW:
-      DefWindowProc(FWnd, Msg, WParam, LParam);
-      FRedraw = WParam != 0;
-      if (FRedraw) {
-        UpdateScrollBars();
-        InvalidateRect(FWnd, nullptr, true);
-      }
-      return 0;
     case WM_SIZE:
       UpdateScrollBars();
       Redraw();
       return 0;
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_SETFOCUS:
-      FFocused = true;
-      if (FCaret < 0 && Count() > 0) FCaret = FSel >= 0 ? FSel : FTop;
-      InvalidateItem(FCaret);
-      if (Count() == 0) Redraw();
-      Notify(LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      FFocused = false;
-      InvalidateItem(FCaret);
-      if (Count() == 0) Redraw();
-      Notify(LBN_KILLFOCUS);
-      return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: ButtonDown(LParamToPoint(LParam), WParam, Msg == WM_LBUTTONDBLCLK); return 0;
     case WM_MOUSEMOVE: MouseMove(LParamToPoint(LParam), WParam); return 0;
@@ -997,26 +919,24 @@ LRESULT TListWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case LB_INSERTSTRING: return Insert(index(), reinterpret_cast<const char*>(LParam), false);
     case LB_DELETESTRING: return Delete(index()) ? Count() : LB_ERR;
     case LB_RESETCONTENT: Reset(); return 0;
-    case LB_INITSTORAGE:
-      FItems.reserve(FItems.size() + static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(WParam))));
-      return Count();
+    case LB_INITSTORAGE: return Count();  // the sequence grows by leaves: nothing to reserve
     case LB_GETCOUNT: return Count();
     case LB_GETTEXT: {
       if (!Valid(index())) return LB_ERR;
-      const String& s = FItems[static_cast<size_t>(index())].Text;
+      const String& s = Item(index()).Text;
       if (auto* out = reinterpret_cast<String*>(LParam)) *out = s;
       return static_cast<LRESULT>(s.size());
     }
-    case LB_GETTEXTLEN: return Valid(index()) ? static_cast<LRESULT>(FItems[static_cast<size_t>(index())].Text.size()) : LB_ERR;
-    case LB_GETITEMDATA: return Valid(index()) ? FItems[static_cast<size_t>(index())].Data : LB_ERR;
+    case LB_GETTEXTLEN: return Valid(index()) ? static_cast<LRESULT>(Item(index()).Text.size()) : LB_ERR;
+    case LB_GETITEMDATA: return Valid(index()) ? Item(index()).Data : LB_ERR;
     case LB_SETITEMDATA:
       if (!Valid(index())) return LB_ERR;
-      FItems[static_cast<size_t>(index())].Data = LParam;
+      Item(index()).Data = LParam;
       return 0;
-    case LB_GETITEMFLAGS: return Valid(index()) ? FItems[static_cast<size_t>(index())].Flags : LB_ERR;
+    case LB_GETITEMFLAGS: return Valid(index()) ? Item(index()).Flags : LB_ERR;
     case LB_SETITEMFLAGS:
       if (!Valid(index())) return LB_ERR;
-      FItems[static_cast<size_t>(index())].Flags = static_cast<uint8_t>(LParam);
+      Item(index()).Flags = static_cast<uint8_t>(LParam);
       InvalidateItem(index());
       return 0;
     case LB_FINDSTRING:
@@ -1069,14 +989,19 @@ LRESULT TListWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     case LB_GETSELCOUNT: {
       if (!Multi()) return LB_ERR;
-      return std::count_if(FItems.begin(), FItems.end(), [](const TItem& it) { return it.Selected; });
+      int n = 0;
+      FItems.ForEach([&n](size_t, const TItem& it) {
+        n += it.Selected;
+        return true;
+      });
+      return n;
     }
     case LB_GETSELITEMS: {
       if (!Multi()) return LB_ERR;
       auto* out = reinterpret_cast<int*>(LParam);
       int room = index(), n = 0;
       for (int k = 0; k < Count() && n < room && out; ++k)
-        if (FItems[static_cast<size_t>(k)].Selected) out[n++] = k;
+        if (Item(k).Selected) out[n++] = k;
       return n;
     }
     case LB_GETTOPINDEX: return FTop;
@@ -1102,7 +1027,7 @@ LRESULT TListWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (h < 1 || h > 32767) return LB_ERR;
       if (Variable()) {
         if (!Valid(index())) return LB_ERR;
-        FItems[static_cast<size_t>(index())].Height = h;
+        Item(index()).Height = h;
       } else {
         FItemHeight = h;
       }

@@ -25,7 +25,8 @@ void TListItemsOwner::SaveItems(HWND List) {
   Saved.clear();
   if (!List) return;
   int n = Msg(List, LB_GETCOUNT);
-  Saved.reserve(static_cast<size_t>(std::max(n, 0)));
+  std::vector<TSavedListItem> saved;
+  saved.reserve(static_cast<size_t>(std::max(n, 0)));
   // Only a window that selects several items has a selection of its own to keep.
   bool multi = GetWindowLongPtr(List, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL);
   for (int i = 0; i < n; ++i) {
@@ -34,16 +35,16 @@ void TListItemsOwner::SaveItems(HWND List) {
     it.Object = reinterpret_cast<TObject*>(SendMessage(List, LB_GETITEMDATA, static_cast<WPARAM>(i)));
     it.Flags = static_cast<uint8_t>(Msg(List, LB_GETITEMFLAGS, static_cast<WPARAM>(i)));
     it.Selected = multi && Msg(List, LB_GETSEL, static_cast<WPARAM>(i)) > 0;
-    Saved.push_back(std::move(it));
+    saved.push_back(std::move(it));
   }
+  Saved.Assign(std::move(saved));
   SavedIndex = ItemsIndex();
   SavedTop = Msg(List, LB_GETTOPINDEX);
 }
 
 void TListItemsOwner::RestoreItems(HWND List) {
   if (!List) return;
-  std::vector<TSavedListItem> saved = std::move(Saved);
-  Saved.clear();
+  std::vector<TSavedListItem> saved = Saved.TakeAll();
   int index = SavedIndex, top = SavedTop;
   SavedIndex = -1;
   SavedTop = 0;
@@ -73,6 +74,28 @@ void TListItemsOwner::RestoreItems(HWND List) {
   }
   if (index >= 0 && index < Msg(List, LB_GETCOUNT)) SetItemsIndex(index);
   if (top > 0) SendMessage(List, LB_SETTOPINDEX, static_cast<WPARAM>(top));
+}
+
+void TListItemsOwner::SortSaved() {
+  std::vector<TSavedListItem> all = Saved.TakeAll();
+  std::stable_sort(all.begin(), all.end(), TextLess);
+  Saved.Assign(std::move(all));
+}
+
+int TListItemsOwner::SavedSelCount() const {
+  int n = 0;
+  Saved.ForEach([&n](size_t, const TSavedListItem& it) {
+    n += it.Selected;
+    return true;
+  });
+  return n;
+}
+
+void TListItemsOwner::SelectSaved(bool Value) {
+  Saved.ForEach([Value](size_t, TSavedListItem& it) {
+    it.Selected = Value;
+    return true;
+  });
 }
 
 // ---- TListStrings -----------------------------------------------------------------------------------
@@ -143,8 +166,7 @@ int TListStrings::InsertItem(int Index, const String& S, TObject* AObject) {
     FOwner->ItemsChanged(false);
     return at;
   }
-  auto& saved = FOwner->Saved;
-  saved.insert(saved.begin() + Index, TSavedListItem{S, AObject, 0, false});
+  FOwner->Saved.insert(static_cast<size_t>(Index), TSavedListItem{S, AObject, 0, false});
   if (FOwner->SavedIndex >= Index) ++FOwner->SavedIndex;
   return Index;
 }
@@ -159,12 +181,9 @@ int TListStrings::AddObject(const String& S, TObject* AObject) {
     return at;
   }
   if (!FOwner->ItemsSorted()) return InsertItem(Count(), S, AObject);
-  auto& saved = FOwner->Saved;
   // After the equal ones, as the window does.
-  auto pos = std::upper_bound(saved.begin(), saved.end(), S,
-                              [](const String& s, const TSavedListItem& it) { return CompareText(s, it.Text) < 0; });
-  int at = static_cast<int>(pos - saved.begin());
-  saved.insert(pos, TSavedListItem{S, AObject, 0, false});
+  int at = static_cast<int>(FOwner->Saved.UpperBound(S, [](const String& s, const TSavedListItem& it) { return CompareText(s, it.Text) < 0; }));
+  FOwner->Saved.insert(static_cast<size_t>(at), TSavedListItem{S, AObject, 0, false});
   if (FOwner->SavedIndex >= at) ++FOwner->SavedIndex;
   return at;
 }
@@ -176,8 +195,7 @@ void TListStrings::Delete(int Index) {
     FOwner->ItemsChanged(false);
     return;
   }
-  auto& saved = FOwner->Saved;
-  saved.erase(saved.begin() + Index);
+  FOwner->Saved.erase(static_cast<size_t>(Index));
   int& sel = FOwner->SavedIndex;
   if (sel == Index) sel = -1;
   else if (sel > Index) --sel;

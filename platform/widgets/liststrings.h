@@ -3,12 +3,14 @@
 // the widgets layer).
 //
 // While the control has a window the items live there (LB_ messages to the list window: the
-// list box itself, or a combo box's list); while it has none they live in a TListItemStore with
-// their objects, the owner's flag byte and the selection, and move into each new window and out
-// of each window that goes. Indexes outside the items raise EListError.
+// list box itself, or a combo box's list); while it has none they live in the owner (Saved, a
+// counted sequence, so a sorted list fills in n log n there too) with their objects, the owner's
+// flag byte and the selection, and move into each new window and out of each window that goes.
+// Indexes outside the items raise EListError.
 #include <vector>
 
 #include "platform/core/lists.h"
+#include "platform/widgets/itemsequence.h"
 #include "platform/windows/wintypes.h"
 
 namespace kalvora::kvwgt {
@@ -35,7 +37,7 @@ public:
   virtual void ItemsChanged(bool Cleared) { (void)Cleared; }
 
   // The items while there is no window.
-  std::vector<TSavedListItem> Saved;
+  TItemSequence<TSavedListItem> Saved;
   int SavedIndex = -1;
   int SavedTop = 0;
 
@@ -44,6 +46,12 @@ public:
   // Puts the saved items into a new window (sorted first when the list sorts, so that each
   // goes in at the end) and selects the saved item.
   void RestoreItems(HWND List);
+  // The saved items in the order of their texts (a list that starts sorting without a window);
+  // the saved selection does not follow.
+  void SortSaved();
+  // The saved items selected (several selected), and selecting or clearing all of them.
+  int SavedSelCount() const;
+  void SelectSaved(bool Value);
 };
 
 class TListStrings : public TStrings {

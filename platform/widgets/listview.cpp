@@ -50,10 +50,6 @@ KV_IMPLEMENT_CLASS(TCustomListView) {
   r.Prop("LargeImages", &TCustomListView::LargeImages, &TCustomListView::SetLargeImages);
   r.Prop("SmallImages", &TCustomListView::SmallImages, &TCustomListView::SetSmallImages);
   r.Prop("StateImages", &TCustomListView::StateImages, &TCustomListView::SetStateImages);
-  r.Prop("TabStop", &TCustomListView::TabStop, &TCustomListView::SetTabStop, true);
-  r.Prop("ParentColor", &TCustomListView::ParentColor, &TCustomListView::SetParentColor, false);
-  r.Color("Color", &TCustomListView::Color, &TCustomListView::SetColor, clWindow);
-  r.Stored("Color", &TCustomListView::IsColorStored);
   r.Event("OnChange", &TCustomListView::OnChange);
   r.Event("OnChanging", &TCustomListView::OnChanging);
   r.Event("OnSelectItem", &TCustomListView::OnSelectItem);
@@ -258,6 +254,17 @@ void TListItem::SetStateIndex(int Value) {
   if (InWindow() && !(ListView()->FCheckboxes)) SetWindowState(INDEXTOSTATEIMAGEMASK(static_cast<UINT>(std::clamp(Value + 1, 0, 15))), LVIS_STATEIMAGEMASK);
 }
 
+UINT TListItem::OverlayState() const {
+  return FOverlayIndex >= 0 && FOverlayIndex < kOverlayCount ? INDEXTOOVERLAYMASK(static_cast<UINT>(FOverlayIndex) + 1) : 0u;
+}
+
+void TListItem::SetOverlayIndex(int Value) {
+  if (Value < 0 || Value >= kOverlayCount) Value = -1;
+  if (FOverlayIndex == Value) return;
+  FOverlayIndex = Value;
+  if (InWindow()) SetWindowState(OverlayState(), LVIS_OVERLAYMASK);
+}
+
 void TListItem::SetSubItems(TStrings* Value) { FSubItems->Assign(Value); }
 
 int TListItem::SubItemImages(int Index) const {
@@ -348,6 +355,7 @@ void TListItem::Assign(const TPersistent* Source) {
     SetImageIndex(s->FImageIndex);
     SetStateIndex(s->FStateIndex);
     SetIndent(s->FIndent);
+    SetOverlayIndex(s->FOverlayIndex);
     FData = s->FData;
     FSubItemImages = s->FSubItemImages;
     FSubItems->Assign(s->FSubItems.get());
@@ -436,14 +444,9 @@ void TListItems::Clear() {
 
 int TListItems::IndexOf(const TListItem* Value) const { return Value && Value->FOwner == this ? Value->Index() : -1; }
 
-void TListItems::BeginUpdate() {
-  if (FUpdateCount++ == 0 && FOwner->HandleAllocated()) SendMessage(FOwner->Handle(), WM_SETREDRAW, 0, 0);
-}
+void TListItems::BeginUpdate() { FOwner->BeginItemsUpdate(); }
 
-void TListItems::EndUpdate() {
-  if (FUpdateCount <= 0) return;
-  if (--FUpdateCount == 0 && FOwner->HandleAllocated()) SendMessage(FOwner->Handle(), WM_SETREDRAW, 1, 0);
-}
+void TListItems::EndUpdate() { FOwner->EndItemsUpdate(); }
 
 void TListItems::Assign(const TPersistent* Source) {
   auto* s = dynamic_cast<const TListItems*>(Source);
@@ -451,55 +454,44 @@ void TListItems::Assign(const TPersistent* Source) {
     inherited::Assign(Source);
     return;
   }
-  BeginUpdate();
-  try {
-    Clear();
-    for (int i = 0; i < s->Count(); ++i) Add()->Assign(s->Item(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TItemsUpdateScope update(this);
+  Clear();
+  for (int i = 0; i < s->Count(); ++i) Add()->Assign(s->Item(i));
 }
 
 void TListItems::DefineProperties(TFiler& Filer) {
   Filer.DefineProperty(
       "ItemData",
       [this](TReader& r) {
-        BeginUpdate();
-        try {
-          Clear();
+        TItemsUpdateScope update(this);
+        Clear();
+        r.ReadListBegin();
+        while (!r.EndOfList()) {
+          // ('caption' image state indent ('sub' ...) (subimage ...) [overlay])
+          r.ReadListBegin();
+          TListItem* it = Add();
+          it->SetCaption(r.ReadString());
+          it->SetImageIndex(static_cast<int>(r.ReadInteger()));
+          it->SetStateIndex(static_cast<int>(r.ReadInteger()));
+          it->SetIndent(static_cast<int>(r.ReadInteger()));
+          it->SubItems()->BeginUpdate();
+          r.ReadListBegin();
+          while (!r.EndOfList()) it->SubItems()->Add(r.ReadString());
+          r.ReadListEnd();
+          int k = 0;
           r.ReadListBegin();
           while (!r.EndOfList()) {
-            // ('caption' image state indent ('sub' ...) (subimage ...))
-            r.ReadListBegin();
-            TListItem* it = Add();
-            it->SetCaption(r.ReadString());
-            it->SetImageIndex(static_cast<int>(r.ReadInteger()));
-            it->SetStateIndex(static_cast<int>(r.ReadInteger()));
-            it->SetIndent(static_cast<int>(r.ReadInteger()));
-            it->SubItems()->BeginUpdate();
-            r.ReadListBegin();
-            while (!r.EndOfList()) it->SubItems()->Add(r.ReadString());
-            r.ReadListEnd();
-            int k = 0;
-            r.ReadListBegin();
-            while (!r.EndOfList()) {
-              int image = static_cast<int>(r.ReadInteger());
-              if (k >= it->SubItems()->Count()) r.Error("More sub-item images than sub-items");
-              if (it->FSubItemImages.size() <= static_cast<size_t>(k)) it->FSubItemImages.resize(static_cast<size_t>(k) + 1, -1);
-              it->FSubItemImages[static_cast<size_t>(k++)] = image;
-            }
-            r.ReadListEnd();
-            it->SubItems()->EndUpdate();
-            r.ReadListEnd();
+            int image = static_cast<int>(r.ReadInteger());
+            if (k >= it->SubItems()->Count()) r.Error("More sub-item images than sub-items");
+            if (it->FSubItemImages.size() <= static_cast<size_t>(k)) it->FSubItemImages.resize(static_cast<size_t>(k) + 1, -1);
+            it->FSubItemImages[static_cast<size_t>(k++)] = image;
           }
           r.ReadListEnd();
-        } catch (...) {
-          EndUpdate();
-          throw;
+          it->SubItems()->EndUpdate();
+          if (!r.EndOfList()) it->SetOverlayIndex(static_cast<int>(r.ReadInteger()));
+          r.ReadListEnd();
         }
-        EndUpdate();
+        r.ReadListEnd();
       },
       [this](TWriter& w) {
         w.WriteListBegin();
@@ -515,6 +507,7 @@ void TListItems::DefineProperties(TFiler& Filer) {
           w.WriteListBegin();
           for (int k = 0; k < it->SubItems()->Count(); ++k) w.WriteInteger(it->SubItemImages(k));
           w.WriteListEnd();
+          if (it->FOverlayIndex >= 0) w.WriteInteger(it->FOverlayIndex);
           w.WriteListEnd();
         }
         w.WriteListEnd();
@@ -525,17 +518,13 @@ void TListItems::DefineProperties(TFiler& Filer) {
 // ---- TCustomListView ------------------------------------------------------------------------------
 
 TCustomListView::TCustomListView(TComponent* AOwner)
-    : TWinControl(AOwner),
+    : TCustomItemControl(AOwner),
       FItems(std::make_unique<TListItems>(this)),
       FColumns(std::make_unique<TListColumns>(this)),
-      FIconOptions(std::make_unique<TIconOptions>(this)),
-      FCanvas(std::make_unique<TControlCanvas>()) {
+      FIconOptions(std::make_unique<TIconOptions>(this)) {
   FControlStyle = {csCaptureMouse, csDoubleClicks, csOpaque};
-  FCanvas->SetControl(this);
   SetBounds(0, 0, 250, 150);
-  SetTabStop(true);
-  SetParentColor(false);
-  SetColor(clWindow);
+  CountMessages();
 }
 
 TCustomListView::~TCustomListView() {
@@ -569,10 +558,8 @@ DWORD TCustomListView::ListExStyle() const {
 
 void TCustomListView::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
-  RegisterWidgetClasses();
-  CreateSubClass(Params, WC_LISTVIEW);
+  CreateNativeParams(Params, WC_LISTVIEW, FBorderStyle);
   Params.Style |= ListStyle();
-  if (FBorderStyle != bsNone) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TCustomListView::UpdateListStyle() {
@@ -586,12 +573,8 @@ void TCustomListView::UpdateListStyle() {
 
 void TCustomListView::UpdateColors() {
   if (!FHandle) return;
-  TColor back = Color(), text = Font()->Color();
-  if (TStyleManager::IsCustomStyleActive()) {
-    TCustomStyleServices& s = StyleServices();
-    if (StyleElements().Contains(seClient)) back = s.GetStyleColor(scListView);
-    if (StyleElements().Contains(seFont)) text = s.GetStyleFontColor(sfListItemTextNormal);
-  }
+  TColor back, text;
+  ItemColors(false, scListView, scListView, sfListItemTextNormal, sfListItemTextNormal, back, text);
   SendMessage(FHandle, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(static_cast<uint32_t>(ColorToRGB(back))));
   SendMessage(FHandle, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(static_cast<uint32_t>(ColorToRGB(back))));
   SendMessage(FHandle, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(static_cast<uint32_t>(ColorToRGB(text))));
@@ -634,9 +617,10 @@ void TCustomListView::InsertWindowItem(int Index) {
   lv.iImage = it->FImageIndex;
   lv.iIndent = it->FIndent;
   lv.lParam = reinterpret_cast<LPARAM>(it);
-  lv.stateMask = LVIS_STATEIMAGEMASK;
+  lv.stateMask = LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK;
   lv.state = FCheckboxes ? INDEXTOSTATEIMAGEMASK(it->FChecked ? 2 : 1)
                          : it->FStateIndex >= 0 ? INDEXTOSTATEIMAGEMASK(static_cast<UINT>(std::clamp(it->FStateIndex + 1, 0, 15))) : 0u;
+  lv.state |= it->OverlayState();
   SendMessage(FHandle, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&lv));
   it->PushSubItems();
 }
@@ -707,26 +691,14 @@ TListItem* TCustomListView::OwnerDataItem(int Index) {
 void TCustomListView::ItemGone(TListItem* Item) {
   if (!Item || Item->FDeleting) return;
   Item->FDeleting = true;
-  FRetired.Retire(Item);
+  FRetired.Retire(Item, InMessage());
 }
 
-void TCustomListView::WndProc(TMessage& Message) {
-  FRetired.Enter();
-  ++FMessageDepth;
-  TAliveGuard alive = AliveGuard();
-  try {
-    inherited::WndProc(Message);
-  } catch (...) {
-    if (alive) {
-      --FMessageDepth;
-      FRetired.Leave();
-    }
-    throw;
-  }
-  if (!alive) return;
-  FRetired.Leave();
-  // The next round of requests fetches owner data afresh.
-  if (--FMessageDepth == 0 && FTempItem && Message.Msg != CN_NOTIFY) FTempItem.reset();
+void TCustomListView::MessagesDone(UINT Msg) {
+  // Items deleted while the message was at work go now; the next round of requests fetches owner
+  // data afresh.
+  FRetired.FreeAll();
+  if (FTempItem && Msg != CN_NOTIFY) FTempItem.reset();
 }
 
 void TCustomListView::ReorderFromWindow() {
@@ -831,27 +803,15 @@ void TCustomListView::SetDoubleBuffered(bool Value) {
 }
 
 void TCustomListView::SetLargeImages(TCustomImageList* Value) {
-  if (FLargeImages == Value) return;
-  if (FLargeImages) FLargeImages->RemoveFreeNotification(this);
-  FLargeImages = Value;
-  if (Value) Value->FreeNotification(this);
-  if (FHandle) SendMessage(FHandle, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(Value ? Value->Handle() : nullptr));
+  if (ChangeImages(FLargeImages, Value)) SendToWindow(LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(HandleOf(Value)));
 }
 
 void TCustomListView::SetSmallImages(TCustomImageList* Value) {
-  if (FSmallImages == Value) return;
-  if (FSmallImages) FSmallImages->RemoveFreeNotification(this);
-  FSmallImages = Value;
-  if (Value) Value->FreeNotification(this);
-  if (FHandle) SendMessage(FHandle, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(Value ? Value->Handle() : nullptr));
+  if (ChangeImages(FSmallImages, Value)) SendToWindow(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(HandleOf(Value)));
 }
 
 void TCustomListView::SetStateImages(TCustomImageList* Value) {
-  if (FStateImages == Value) return;
-  if (FStateImages) FStateImages->RemoveFreeNotification(this);
-  FStateImages = Value;
-  if (Value) Value->FreeNotification(this);
-  if (FHandle) SendMessage(FHandle, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(Value ? Value->Handle() : nullptr));
+  if (ChangeImages(FStateImages, Value)) SendToWindow(LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(HandleOf(Value)));
 }
 
 void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {
@@ -1013,48 +973,36 @@ bool TCustomListView::CustomSort(TLVCompare SortProc, LPARAM Data) {
 
 LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW& Draw) {
   NMCUSTOMDRAW& cd = Draw.nmcd;
-  TCustomDrawStage stage = CustomDrawStageOf(cd.dwDrawStage);
   TCustomDrawCanvas alive(this, FCanvas.get(), cd.hdc);
-  LRESULT result = CDRF_DODEFAULT;
-  bool defaultDraw = true;
-  if (!(cd.dwDrawStage & CDDS_ITEM)) {
-    if (stage == cdPrePaint && OnCustomDraw) OnCustomDraw(this, cd.rc, defaultDraw);
-    if (alive && defaultDraw && OnAdvancedCustomDraw) OnAdvancedCustomDraw(this, cd.rc, stage, defaultDraw);
-    if (!alive) return CDRF_SKIPDEFAULT;
-    if (!defaultDraw) result = CDRF_SKIPDEFAULT;
-    if (stage == cdPrePaint) {
-      if (OnCustomDrawItem || OnAdvancedCustomDrawItem || OnCustomDrawSubItem) result |= CDRF_NOTIFYITEMDRAW;
-      if (OnAdvancedCustomDraw) result |= CDRF_NOTIFYPOSTPAINT;
-    }
-    return result;
-  }
-  int index = static_cast<int>(cd.dwItemSpec);
-  TListItem* item = ItemOfIndex(index);
+  if (!(cd.dwDrawStage & CDDS_ITEM))
+    return ControlCustomDraw(this, cd, alive, OnCustomDraw, OnAdvancedCustomDraw,
+                             OnCustomDrawItem || OnAdvancedCustomDrawItem || OnCustomDrawSubItem);
+  TCustomDrawStage stage = CustomDrawStageOf(cd.dwDrawStage);
+  TListItem* item = ItemOfIndex(static_cast<int>(cd.dwItemSpec));
   if (!alive) return CDRF_SKIPDEFAULT;
   if (!item) return CDRF_DODEFAULT;
   TCustomDrawState state = CustomDrawStateOf(cd.uItemState);
-  FCanvas->Font()->SetColor(static_cast<TColor>(Draw.clrText));
-  FCanvas->Brush()->SetColor(static_cast<TColor>(Draw.clrTextBk) == CLR_NONE ? Color() : static_cast<TColor>(Draw.clrTextBk));
+  bool defaultDraw = true;
+  alive.TakeColors(Draw.clrText, Draw.clrTextBk, Color());
   if (cd.dwDrawStage & CDDS_SUBITEM) {
     if (OnCustomDrawSubItem) OnCustomDrawSubItem(this, item, Draw.iSubItem, state, defaultDraw);
     if (!alive) return CDRF_SKIPDEFAULT;
     return defaultDraw ? CDRF_DODEFAULT : CDRF_SKIPDEFAULT;
   }
-  if (stage == cdPrePaint) {
-    if (OnCustomDrawItem) OnCustomDrawItem(this, item, state, defaultDraw);
-    if (alive && !item->Deleting() && OnAdvancedCustomDrawItem) OnAdvancedCustomDrawItem(this, item, state, stage, defaultDraw);
-    if (!alive || item->Deleting()) return CDRF_SKIPDEFAULT;
-    if (!defaultDraw) return CDRF_SKIPDEFAULT;
-    Draw.clrText = ColorToRGB(FCanvas->Font()->Color());
-    Draw.clrTextBk = ColorToRGB(FCanvas->Brush()->Color());
-    result = CDRF_NEWFONT;
-    if (OnCustomDrawSubItem) result |= CDRF_NOTIFYSUBITEMDRAW;
-    if (OnAdvancedCustomDrawItem) result |= CDRF_NOTIFYPOSTPAINT;
-    alive.WindowFont();
-    return result;
+  if (stage != cdPrePaint) {
+    if (OnAdvancedCustomDrawItem) OnAdvancedCustomDrawItem(this, item, state, stage, defaultDraw);
+    return CDRF_DODEFAULT;
   }
-  if (OnAdvancedCustomDrawItem) OnAdvancedCustomDrawItem(this, item, state, stage, defaultDraw);
-  return CDRF_DODEFAULT;
+  if (OnCustomDrawItem) OnCustomDrawItem(this, item, state, defaultDraw);
+  if (alive && !item->Deleting() && OnAdvancedCustomDrawItem) OnAdvancedCustomDrawItem(this, item, state, stage, defaultDraw);
+  if (!alive || item->Deleting() || !defaultDraw) return CDRF_SKIPDEFAULT;
+  // The handler's colours and font draw the item.
+  alive.GiveColors(Draw.clrText, Draw.clrTextBk);
+  LRESULT result = CDRF_NEWFONT;
+  if (OnCustomDrawSubItem) result |= CDRF_NOTIFYSUBITEMDRAW;
+  if (OnAdvancedCustomDrawItem) result |= CDRF_NOTIFYPOSTPAINT;
+  alive.WindowFont();
+  return result;
 }
 
 void TCustomListView::CNNotify(TMessage& Message) {
@@ -1110,7 +1058,7 @@ void TCustomListView::CNNotify(TMessage& Message) {
         if (v.mask & LVIF_PARAM) v.lParam = 0;
         if (v.mask & LVIF_STATE) {
           UINT image = FCheckboxes ? (it->FChecked ? 2u : 1u) : static_cast<UINT>(std::clamp(it->StateIndex() + 1, 0, 15));
-          v.state = INDEXTOSTATEIMAGEMASK(image);
+          v.state = INDEXTOSTATEIMAGEMASK(image) | it->OverlayState();
         }
       } else {
         int k = v.iSubItem - 1;
@@ -1162,18 +1110,8 @@ void TCustomListView::CNNotify(TMessage& Message) {
 }
 
 void TCustomListView::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case CN_NOTIFY: CNNotify(Message); return;
-    case CM_COLORCHANGED:
-    case CM_STYLECHANGED:
-    case CM_FONTCHANGED:
-      inherited::Dispatch(Message);
-      if (Message.Msg == CM_FONTCHANGED && FHandle) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 1);
-      UpdateColors();
-      return;
-    default: break;
-  }
-  inherited::Dispatch(Message);
+  if (Message.Msg == CN_NOTIFY) CNNotify(Message);
+  else inherited::Dispatch(Message);
 }
 
 }  // namespace kalvora

@@ -18,12 +18,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/controls/customcontrol.h"
 #include "platform/core/alignment.h"
 #include "platform/core/collection.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/widgets/customdraw.h"
-#include "platform/widgets/listbox.h"
+#include "platform/widgets/itemcontrol.h"
 #include "platform/widgets/retired.h"
 
 namespace kalvora {
@@ -116,6 +115,10 @@ public:
   void SetImageIndex(int Value);
   int StateIndex() const { return FStateIndex; }
   void SetStateIndex(int Value);
+  // The overlay drawn over the item's image: a number of the image list's overlays (0 .. 14,
+  // TCustomImageList::Overlay); -1 for none.
+  int OverlayIndex() const { return FOverlayIndex; }
+  void SetOverlayIndex(int Value);
   int Indent() const { return FIndent; }
   void SetIndent(int Value);
   // The texts of the report's columns after the first.
@@ -147,13 +150,15 @@ private:
   // The window's item of this one, after a change of what it shows.
   void Push(UINT Mask);
   void PushSubItems();
+  // The window's state bits of the item's overlay.
+  UINT OverlayState() const;
   bool InWindow() const;
   UINT WindowState(UINT Mask) const;
   void SetWindowState(UINT State, UINT Mask);
 
   TListItems* FOwner;
   String FCaption;
-  int FImageIndex = -1, FStateIndex = -1, FIndent = 0;
+  int FImageIndex = -1, FStateIndex = -1, FIndent = 0, FOverlayIndex = -1;
   std::unique_ptr<TStrings> FSubItems;
   std::vector<int> FSubItemImages;
   void* FData = nullptr;
@@ -197,7 +202,6 @@ private:
   TCustomListView* FOwner;
   std::vector<TListItem*> FItems;
   int FCount = 0;  // owner data
-  int FUpdateCount = 0;
 };
 
 using TLVChangeEvent = TEvent<TObject*, TListItem*, TItemChange>;
@@ -219,8 +223,8 @@ using TLVAdvancedCustomDrawEvent = TEvent<TCustomListView*, const TRect&, TCusto
 using TLVAdvancedCustomDrawItemEvent = TEvent<TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&>;
 using TLVCompare = int (*)(LPARAM Item1, LPARAM Item2, LPARAM Data);
 
-class TCustomListView : public TWinControl {
-  KV_CLASS(TCustomListView, TWinControl)
+class TCustomListView : public TCustomItemControl {
+  KV_CLASS(TCustomListView, TCustomItemControl)
 public:
   explicit TCustomListView(TComponent* AOwner);
   ~TCustomListView() override;
@@ -286,7 +290,6 @@ public:
   // Sorts by OnCompare when it is assigned, else by caption.
   bool AlphaSort();
   bool CustomSort(TLVCompare SortProc, LPARAM Data);
-  TCanvas* Canvas() const { return FCanvas.get(); }
 
   TLVChangeEvent OnChange;
   TLVChangingEvent OnChanging;
@@ -311,7 +314,7 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
-  void WndProc(TMessage& Message) override;
+  void MessagesDone(UINT Msg) override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void CNNotify(TMessage& Message);
@@ -321,7 +324,7 @@ protected:
   DWORD ListStyle() const;
   DWORD ListExStyle() const;
   void UpdateListStyle();
-  void UpdateColors();
+  void UpdateColors() override;
   void UpdateColumns();
 
 private:
@@ -339,10 +342,8 @@ private:
   std::unique_ptr<TListItems> FItems;
   std::unique_ptr<TListColumns> FColumns;
   std::unique_ptr<TIconOptions> FIconOptions;
-  std::unique_ptr<TControlCanvas> FCanvas;
   std::unique_ptr<TListItem> FTempItem;
   kvwgt::TRetired<TListItem> FRetired;
-  int FMessageDepth = 0;
   TViewStyle FViewStyle = vsIcon;
   bool FOwnerData = false, FCheckboxes = false, FRowSelect = false, FGridLines = false, FMultiSelect = false;
   bool FHideSelection = true, FReadOnly = false, FShowColumnHeaders = true, FColumnClick = true;

@@ -1,194 +1,18 @@
-// The native list view window ("SysListView32").
-//
-// Items are kept by index (or, with LVS_OWNERDATA, only counted: the parent is asked for the text
-// and images of the items the window paints, and for type-ahead). The selection is a set of
-// indexes and the focus one index, so clearing a selection costs what was selected. Every item has
-// its place from its index alone (a grid of cells, rows or columns), so painting and hit testing
-// look only at the items in view whatever the count. In the report view a header child shows the
-// columns; its clicks become LVN_COLUMNCLICK and its width changes move the columns.
-//
-// Notifications go to the parent (WM_NOTIFY): LVN_ITEMCHANGING (may refuse) and LVN_ITEMCHANGED
-// for each item whose state changes (LVN_ODSTATECHANGED for a range of an owner-data list),
-// LVN_INSERTITEM, LVN_DELETEITEM, LVN_DELETEALLITEMS, LVN_BEGINLABELEDIT / LVN_ENDLABELEDIT,
-// LVN_COLUMNCLICK, LVN_ITEMACTIVATE, LVN_KEYDOWN, NM_CLICK / NM_DBLCLK / NM_RCLICK and
-// NM_CUSTOMDRAW around painting and around each item. A handler may delete items: the window
-// checks what it holds after every notification, and a paint stops when the items changed.
-#include <algorithm>
-#include <set>
-#include <vector>
+// The native list view window ("SysListView32"): where items lie, the items, the columns and the
+// messages (see listviewwindow.h; editing, input and painting are in listviewpaint.cpp).
+#include "platform/widgets/listviewwindow.h"
 
-#include "platform/graphics/objects.h"
-#include "platform/graphics/penbrush.h"
-#include "platform/graphics/primitives.h"
+#include <algorithm>
+
 #include "platform/graphics/text.h"
-#include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
-#include "platform/widgets/labeledit.h"
-#include "platform/widgets/widgetdraw.h"
-#include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
 #include "platform/windows/messageloop.h"
-#include "platform/windows/paint.h"
 #include "platform/windows/scrollbars.h"
-#include "platform/windows/window.h"
 
 namespace kalvora::kvwgt {
 
-namespace {
-constexpr UINT_PTR kEditTimer = 1;
-constexpr UINT kEndEdit = WM_USER + 0x320;
-constexpr DWORD kTypeAheadMs = 1000;
-constexpr int kCheckWidth = 16;
-constexpr int kTextBuffer = 1024;
-
-struct TLvItem {
-  String Text;
-  int Image = -1;
-  int Indent = 0;
-  UINT State = 0;  // all but selection and focus
-  LPARAM Param = 0;
-  std::vector<String> Sub;
-  std::vector<int> SubImages;
-  bool Marked = false;  // selection carried through a sort
-};
-
-struct TLvColumn {
-  String Text;
-  int Width = 50;
-  int Fmt = LVCFMT_LEFT;
-  int Image = -1;
-  int SubItem = 0;
-};
-
-class TListViewWindow {
-public:
-  TListViewWindow(HWND Wnd, const CREATESTRUCT*)
-      : FWnd(Wnd), FFont(CopyFont(nullptr)), FEditor(Wnd, kEndEdit, [this](bool Cancel) { EndEdit(Cancel); }) {}
-  ~TListViewWindow() {
-    if (FFont) DeleteObject(FFont);
-  }
-  LRESULT Handle(UINT Msg, WPARAM WParam, LPARAM LParam);
-
-private:
-  DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(FWnd, GWL_STYLE)); }
-  DWORD View() const { return Style() & LVS_TYPEMASK; }
-  bool OwnerData() const { return Style() & LVS_OWNERDATA; }
-  bool Report() const { return View() == LVS_REPORT; }
-  bool Checkboxes() const { return FExStyle & LVS_EX_CHECKBOXES; }
-  int Count() const { return OwnerData() ? FCount : static_cast<int>(FItems.size()); }
-  bool Valid(int I) const { return I >= 0 && I < Count(); }
-  TRect Client() const {
-    TRect c;
-    GetClientRect(FWnd, &c);
-    return c;
-  }
-  void Changed() {
-    ++FSerial;
-    UpdateScrollBars();
-    if (FRedraw) InvalidateRect(FWnd, nullptr, true);
-  }
-  LRESULT Notify(UINT Code, NMHDR* Hdr) { return NotifyParent(FWnd, Code, Hdr); }
-  LRESULT NotifyItem(UINT Code, int Index, UINT NewState = 0, UINT OldState = 0, UINT Changed = 0, int SubItem = 0);
-
-  // ---- metrics and places ----
-  int FontHeight() const;
-  static TSize IconSize(HIMAGELIST L) {
-    int w = 0, h = 0;
-    return L && ImageList_GetIconSize(L, &w, &h) ? TSize(w, h) : TSize(0, 0);
-  }
-  int RowHeight() const;
-  int HeaderHeight() const;
-  TSize IconSpacing() const;
-  int SmallCellWidth() const { return IconSize(FSmall).cx + 4 + (Checkboxes() ? kCheckWidth : 0) + 120; }
-  int ListColumnWidth() const {
-    return FListColumnWidth > 0 ? FListColumnWidth : IconSize(FSmall).cx + 4 + (Checkboxes() ? kCheckWidth : 0) + 140;
-  }
-  int TotalColumnWidth() const;
-  TRect ItemsArea() const {
-    TRect c = Client();
-    c.Top += HeaderHeight();
-    return c;
-  }
-  int RowsPerColumn() const { return std::max(1, ItemsArea().Height() / std::max(1, RowHeight())); }
-  int PerRow() const;
-  int RowsFit() const { return std::max(1, ItemsArea().Height() / std::max(1, RowHeight())); }
-  // The top-left of an item's cell in client coordinates.
-  TPoint ItemOrigin(int I) const;
-  TRect ItemRect(int I, int Code, TLvItem* Data = nullptr);
-  TRect SubItemRect(int I, int Sub) const;
-  TSize ContentSize() const;
-  // The first and last item that may show.
-  void VisibleRange(int& First, int& Last) const;
-  int HitTest(TPoint P, UINT* Flags, int* SubItem);
-  void SetOrigin(TPoint P);
-  void EnsureVisible(int I, bool PartialOk);
-  void UpdateScrollBars();
-  void LayoutHeader();
-
-  // ---- items ----
-  // The item's data: its own, or (owner data) the parent's answer.
-  bool Fetch(int I, TLvItem& Out, bool SubItems);
-  int TextWidth(const String& S) const;
-  int Insert(const LVITEM& It);
-  bool Delete(int I);
-  void DeleteAll();
-  LRESULT GetItem(LVITEM* It);
-  LRESULT SetItem(const LVITEM* It);
-  UINT StateOf(int I) const;
-  // Changes an item's state bits (LVIS_SELECTED, LVIS_FOCUSED, others), asking and telling.
-  bool SetState(int I, UINT State, UINT Mask);
-  void SelectOnly(int I);
-  void SelectRange(int A, int B, bool Exclusive);
-  void SetFocusItem(int I);
-  int Find(int After, const String& Text, bool Partial, bool Wrap);
-  void Sort(PFNLVCOMPARE Cmp, LPARAM Data);
-
-  // ---- columns ----
-  int InsertColumn(int At, const LVCOLUMN& C);
-  void SyncHeader();
-
-  // ---- editing ----
-  HWND StartEdit(int I);
-  void EndEdit(bool Cancel);
-
-  // ---- input ----
-  void ButtonDown(TPoint P, WPARAM Keys, bool Double, bool Right);
-  void KeyDown(WORD Key);
-  void Char(char32_t C);
-  void UserMoveTo(int I, bool Shift, bool Ctrl);
-
-  // ---- painting ----
-  void Paint(HDC DC);
-  LRESULT CustomDraw(DWORD Stage, HDC DC, const TRect& R, int I, int Sub, UINT ItemState, LPARAM Param, COLORREF* Text, COLORREF* Back);
-  void PaintItem(HDC DC, int I, TLvItem& Item, COLORREF Text, COLORREF Back, LRESULT ItemAnswer);
-  void DrawCellText(HDC DC, const String& S, TRect R, int Fmt);
-  void InvalidateItem(int I);
-
-  HWND FWnd;
-  HFONT FFont;
-  HWND FHeader = nullptr;
-  std::vector<TLvItem> FItems;
-  int FCount = 0;
-  std::set<int> FSelected;
-  int FFocus = -1, FAnchor = -1;
-  std::vector<TLvColumn> FColumns;
-  HIMAGELIST FLarge = nullptr, FSmall = nullptr, FStateImages = nullptr;
-  DWORD FExStyle = 0;
-  TPoint FOrigin;
-  int FListColumnWidth = 0;
-  COLORREF FBack = CLR_NONE, FTextColor = CLR_NONE, FTextBk = CLR_NONE;
-  uint64_t FSerial = 0;
-  bool FFocused = false, FRedraw = true, FUpdatingBars = false;
-  TLabelEditor FEditor;
-  int FEditItem = -1;
-  int FPendingEdit = -1;
-  String FSearch;
-  DWORD FSearchTick = 0;
-};
-
 // ---- metrics and places -------------------------------------------------------------------------
-
-int TListViewWindow::FontHeight() const { return kvwgt::FontHeight(FFont); }
 
 int TListViewWindow::RowHeight() const {
   return std::max({FontHeight() + 3, IconSize(FSmall).cy + 2, IconSize(FStateImages).cy + 2, Checkboxes() ? kCheckWidth + 1 : 0});
@@ -419,7 +243,7 @@ void TListViewWindow::SetOrigin(TPoint P) {
   if (P == FOrigin) return;
   FOrigin = P;
   LayoutHeader();
-  if (FRedraw) InvalidateRect(FWnd, nullptr, true);
+  Redraw();
   UpdateScrollBars();
 }
 
@@ -487,16 +311,6 @@ void TListViewWindow::LayoutHeader() {
 
 // ---- items --------------------------------------------------------------------------------------
 
-int TListViewWindow::TextWidth(const String& S) const {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FFont);
-  TSize sz;
-  GetTextExtentPoint32(dc, S, &sz);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return sz.cx;
-}
-
 bool TListViewWindow::Fetch(int I, TLvItem& Out, bool SubItems) {
   if (!Valid(I)) return false;
   if (!OwnerData()) {
@@ -516,7 +330,7 @@ bool TListViewWindow::Fetch(int I, TLvItem& Out, bool SubItems) {
   char buffer[kTextBuffer] = {};
   NMLVDISPINFO di;
   di.item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_INDENT | LVIF_STATE;
-  di.item.stateMask = LVIS_STATEIMAGEMASK;
+  di.item.stateMask = LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK;
   di.item.iItem = I;
   di.item.pszText = buffer;
   di.item.cchTextMax = kTextBuffer;
@@ -524,7 +338,7 @@ bool TListViewWindow::Fetch(int I, TLvItem& Out, bool SubItems) {
   Out.Text = di.item.pszText ? di.item.pszText : "";
   Out.Image = di.item.iImage;
   Out.Indent = di.item.iIndent;
-  Out.State = di.item.state & LVIS_STATEIMAGEMASK;
+  Out.State = di.item.state & (LVIS_STATEIMAGEMASK | LVIS_OVERLAYMASK);
   Out.Param = di.item.lParam;
   if (SubItems) {
     Out.Sub.clear();
@@ -577,7 +391,7 @@ int TListViewWindow::Insert(const LVITEM& It) {
   if (FAnchor >= at) ++FAnchor;
   ++FSerial;
   UpdateScrollBars();
-  if (FRedraw) InvalidateRect(FWnd, nullptr, true);
+  Redraw();
   NotifyItem(LVN_INSERTITEM, at);
   return at;
 }
@@ -700,7 +514,7 @@ void TListViewWindow::SelectRange(int A, int B, bool Exclusive) {
     sc.iTo = B;
     sc.uNewState = LVIS_SELECTED;
     Notify(LVN_ODSTATECHANGED, &sc.hdr);
-    if (FRedraw) InvalidateRect(FWnd, nullptr, false);
+    Redraw(false);
     return;
   }
   for (int i = A; i <= B; ++i) {
@@ -837,376 +651,11 @@ void TListViewWindow::SyncHeader() {
   LayoutHeader();
 }
 
-// ---- editing ------------------------------------------------------------------------------------
-
-HWND TListViewWindow::StartEdit(int I) {
-  if (!Valid(I)) return nullptr;
-  if (FEditor.Active()) EndEdit(false);
-  TLvItem data;
-  Fetch(I, data, false);
-  NMLVDISPINFO di;
-  di.item.mask = LVIF_TEXT | LVIF_PARAM;
-  di.item.iItem = I;
-  di.item.lParam = data.Param;
-  di.item.pszText = data.Text.data();
-  uint64_t serial = FSerial;
-  if (Notify(LVN_BEGINLABELEDIT, &di.hdr)) return nullptr;
-  if (!IsWindow(FWnd) || FSerial != serial || !Valid(I)) return nullptr;
-  EnsureVisible(I, false);
-  TRect r = ItemRect(I, LVIR_LABEL, &data);
-  if (View() == LVS_ICON) r.Bottom = r.Top + FontHeight() + 4;
-  r.Right = std::max(r.Right + 20, r.Left + 80);
-  FEditItem = I;
-  return FEditor.Start(r, data.Text, FFont);
-}
-
-void TListViewWindow::EndEdit(bool Cancel) {
-  if (!FEditor.Active()) return;
-  int index = FEditItem;
-  FEditItem = -1;
-  String text = FEditor.Finish();
-  if (!IsWindow(FWnd) || !Valid(index)) return;
-  NMLVDISPINFO di;
-  di.item.mask = LVIF_TEXT | LVIF_PARAM;
-  di.item.iItem = index;
-  di.item.lParam = OwnerData() ? 0 : FItems[static_cast<size_t>(index)].Param;
-  di.item.pszText = Cancel ? nullptr : text.data();
-  di.item.cchTextMax = static_cast<int>(text.size() + 1);
-  uint64_t serial = FSerial;
-  LRESULT accept = Notify(LVN_ENDLABELEDIT, &di.hdr);
-  // The handler may have changed the items: only the same item takes the text.
-  if (!Cancel && accept && IsWindow(FWnd) && FSerial == serial && Valid(index) && !OwnerData()) {
-    FItems[static_cast<size_t>(index)].Text = di.item.pszText ? di.item.pszText : text;
-    InvalidateItem(index);
-  }
-}
-
-// ---- input --------------------------------------------------------------------------------------
-
-void TListViewWindow::UserMoveTo(int I, bool Shift, bool Ctrl) {
-  if (!Valid(I)) return;
-  bool single = Style() & LVS_SINGLESEL;
-  if (single || (!Shift && !Ctrl)) {
-    SelectOnly(I);
-    FAnchor = I;
-  } else if (Shift) {
-    if (!Valid(FAnchor)) FAnchor = Valid(FFocus) ? FFocus : I;
-    SelectRange(FAnchor, I, !Ctrl);
-  }
-  if (!IsWindow(FWnd)) return;
-  SetFocusItem(I);
-  EnsureVisible(I, false);
-}
-
-void TListViewWindow::ButtonDown(TPoint P, WPARAM Keys, bool Double, bool Right) {
-  if (FEditor.Active()) EndEdit(false);
-  if (!IsWindow(FWnd)) return;
-  bool wasFocused = FFocused;
-  if (GetFocus() != FWnd) {
-    SetFocus(FWnd);
-    if (!IsWindow(FWnd)) return;
-  }
-  UINT flags = 0;
-  int sub = 0;
-  int i = HitTest(P, &flags, &sub);
-  uint64_t serial = FSerial;
-  bool shift = Keys & MK_SHIFT, ctrl = Keys & MK_CONTROL;
-  if (i >= 0 && (flags & LVHT_ONITEMSTATEICON) && Checkboxes() && !Right) {
-    // The check box: checked and unchecked in turn.
-    UINT s = StateOf(i);
-    UINT next = ((s & LVIS_STATEIMAGEMASK) >> 12) == 2 ? 1 : 2;
-    SetState(i, INDEXTOSTATEIMAGEMASK(next), LVIS_STATEIMAGEMASK);
-    return;
-  }
-  bool wasSelected = i >= 0 && FSelected.count(i) && FFocus == i;
-  if (i < 0) {
-    if (!ctrl && !Right && !(Style() & LVS_SINGLESEL)) SelectOnly(-1);
-  } else if (Right) {
-    if (!FSelected.count(i)) UserMoveTo(i, false, false);
-  } else if (ctrl && !shift && !(Style() & LVS_SINGLESEL)) {
-    SetState(i, FSelected.count(i) ? 0u : LVIS_SELECTED, LVIS_SELECTED);
-    FAnchor = i;
-    if (IsWindow(FWnd)) SetFocusItem(i);
-  } else {
-    UserMoveTo(i, shift, ctrl);
-  }
-  if (!IsWindow(FWnd)) return;
-  NMHDR nm;
-  Notify(Right ? NM_RCLICK : Double ? NM_DBLCLK : NM_CLICK, &nm);
-  if (!IsWindow(FWnd) || FSerial != serial) return;
-  if (Double && i >= 0) {
-    KillTimer(FWnd, kEditTimer);
-    FPendingEdit = -1;
-    NotifyItem(LVN_ITEMACTIVATE, i);
-  } else if (!Right && wasSelected && wasFocused && (flags & LVHT_ONITEMLABEL) && (Style() & LVS_EDITLABELS) && !shift && !ctrl) {
-    FPendingEdit = i;
-    SetTimer(FWnd, kEditTimer, GetDoubleClickTime(), nullptr);
-  }
-}
-
-void TListViewWindow::KeyDown(WORD Key) {
-  NMLVKEYDOWN kd;
-  kd.wVKey = Key;
-  Notify(LVN_KEYDOWN, &kd.hdr);
-  if (!IsWindow(FWnd) || Count() == 0) return;
-  bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-  int f = Valid(FFocus) ? FFocus : -1;
-  int n = Count(), target = -1;
-  int step = 1, across = 1;
-  switch (View()) {
-    case LVS_REPORT: step = 1; across = 0; break;
-    case LVS_LIST: step = 1; across = RowsPerColumn(); break;
-    default: step = PerRow(); across = 1; break;
-  }
-  int page = View() == LVS_REPORT ? std::max(1, RowsFit() - 1) : View() == LVS_LIST ? RowsPerColumn() : PerRow() * std::max(1, ItemsArea().Height() / std::max(1, View() == LVS_ICON ? IconSpacing().cy : RowHeight()));
-  switch (Key) {
-    case VK_UP: target = f < 0 ? 0 : f - step; break;
-    case VK_DOWN: target = f < 0 ? 0 : f + step; break;
-    case VK_LEFT:
-      if (across == 0) {
-        SetOrigin(TPoint(FOrigin.X - 16, FOrigin.Y));
-        return;
-      }
-      target = f < 0 ? 0 : f - across;
-      break;
-    case VK_RIGHT:
-      if (across == 0) {
-        SetOrigin(TPoint(FOrigin.X + 16, FOrigin.Y));
-        return;
-      }
-      target = f < 0 ? 0 : f + across;
-      break;
-    case VK_PRIOR: target = f < 0 ? 0 : f - page; break;
-    case VK_NEXT: target = f < 0 ? 0 : f + page; break;
-    case VK_HOME: target = 0; break;
-    case VK_END: target = n - 1; break;
-    case VK_SPACE:
-      if (Valid(f)) {
-        if (Checkboxes()) {
-          UINT next = ((StateOf(f) & LVIS_STATEIMAGEMASK) >> 12) == 2 ? 1 : 2;
-          SetState(f, INDEXTOSTATEIMAGEMASK(next), LVIS_STATEIMAGEMASK);
-        } else if (ctrl) {
-          SetState(f, FSelected.count(f) ? 0u : LVIS_SELECTED, LVIS_SELECTED);
-        } else {
-          UserMoveTo(f, false, false);
-        }
-      }
-      return;
-    case 'A':
-      if (ctrl && !(Style() & LVS_SINGLESEL)) SelectRange(0, n - 1, false);
-      return;
-    case VK_F2:
-      if (Valid(f) && (Style() & LVS_EDITLABELS)) StartEdit(f);
-      return;
-    case VK_RETURN:
-      if (Valid(f)) NotifyItem(LVN_ITEMACTIVATE, f);
-      return;
-    default: return;
-  }
-  target = std::clamp(target, 0, n - 1);
-  if (ctrl && !shift) {
-    SetFocusItem(target);
-    EnsureVisible(target, false);
-  } else {
-    UserMoveTo(target, shift, ctrl);
-  }
-}
-
-void TListViewWindow::Char(char32_t C) {
-  if (C <= 32 || Count() == 0) return;
-  DWORD now = GetTickCount();
-  bool fresh = FSearch.empty() || now - FSearchTick > kTypeAheadMs;
-  FSearchTick = now;
-  FSearch = fresh ? utf8::Encode(C) : FSearch + utf8::Encode(C);
-  int after = Valid(FFocus) ? (fresh ? FFocus : FFocus - 1) : -1;
-  int i = Find(after, FSearch, true, true);
-  if (i >= 0 && IsWindow(FWnd)) UserMoveTo(i, false, false);
-}
-
-// ---- painting -----------------------------------------------------------------------------------
-
-void TListViewWindow::InvalidateItem(int I) {
-  if (!FRedraw || !Valid(I)) return;
-  TRect r = ItemRect(I, LVIR_BOUNDS);
-  if (Report()) r.Right = std::max(r.Right, Client().Right);
-  InvalidateRect(FWnd, &r, true);
-}
-
-LRESULT TListViewWindow::CustomDraw(DWORD Stage, HDC DC, const TRect& R, int I, int Sub, UINT ItemState, LPARAM Param,
-                                    COLORREF* Text, COLORREF* Back) {
-  NMLVCUSTOMDRAW cd;
-  cd.nmcd.dwDrawStage = Stage;
-  cd.nmcd.hdc = DC;
-  cd.nmcd.rc = R;
-  cd.nmcd.dwItemSpec = static_cast<ULONG_PTR>(std::max(I, 0));
-  cd.nmcd.uItemState = ItemState;
-  cd.nmcd.lItemlParam = Param;
-  cd.clrText = Text ? *Text : 0;
-  cd.clrTextBk = Back ? *Back : 0;
-  cd.iSubItem = Sub;
-  LRESULT r = Notify(NM_CUSTOMDRAW, &cd.nmcd.hdr);
-  if (Text) *Text = cd.clrText;
-  if (Back) *Back = cd.clrTextBk;
-  return r;
-}
-
-void TListViewWindow::DrawCellText(HDC DC, const String& S, TRect R, int Fmt) {
-  unsigned align = (Fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT ? DT_RIGHT : (Fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
-  R.Left += 4;
-  R.Right -= 4;
-  if (R.Width() > 0) DrawText(DC, S, R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align);
-}
-
-void TListViewWindow::PaintItem(HDC DC, int I, TLvItem& Item, COLORREF Text, COLORREF Back, LRESULT ItemAnswer) {
-  bool enabled = IsWindowEnabled(FWnd);
-  bool selected = FSelected.count(I) != 0;
-  bool showSel = selected && (FFocused || (Style() & LVS_SHOWSELALWAYS));
-  TRect icon = ItemRect(I, LVIR_ICON, &Item), label = ItemRect(I, LVIR_LABEL, &Item);
-  TRect sel = ItemRect(I, LVIR_SELECTBOUNDS, &Item);
-  COLORREF text = enabled ? Text : GetSysColor(COLOR_GRAYTEXT);
-  HIMAGELIST images = View() == LVS_ICON ? FLarge : FSmall;
-  // The selection's ground first: a whole selected row lies under the icon too.
-  TRect fill = Report() && (FExStyle & LVS_EX_FULLROWSELECT) ? sel : label;
-  if (showSel) {
-    FillRect(DC, fill, GetSysColorBrush(FFocused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-    text = GetSysColor(FFocused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
-  } else if (Back != CLR_NONE && Back != FBack && Back != FTextBk) {
-    HBRUSH b = CreateSolidBrush(Back);
-    FillRect(DC, fill, b);
-    DeleteObject(b);
-  }
-  // The check box or state image left of the icon.
-  UINT stateImage = (Item.State & LVIS_STATEIMAGEMASK) >> 12;
-  if (Checkboxes() || (FStateImages && stateImage)) {
-    TRect box = View() == LVS_ICON ? Bounds(icon.Left - kCheckWidth, icon.Top, kCheckWidth, icon.Height())
-                                   : Bounds(icon.Left - kCheckWidth, label.Top, kCheckWidth, label.Height());
-    if (FStateImages && stateImage && !Checkboxes()) {
-      TSize s = IconSize(FStateImages);
-      ImageList_Draw(FStateImages, static_cast<int>(stateImage) - 1, DC, box.Left, box.Top + (box.Height() - s.cy) / 2, ILD_NORMAL);
-    } else {
-      DrawCheckGlyph(DC, box, stateImage == 2 ? cbChecked : cbUnchecked, enabled);
-    }
-  }
-  if (images && Item.Image >= 0 && Item.Image < ImageList_GetImageCount(images)) {
-    TSize s = IconSize(images);
-    unsigned style = !enabled ? ILD_DISABLED : showSel && View() == LVS_ICON ? ILD_SELECTED : ILD_NORMAL;
-    ImageList_Draw(images, Item.Image, DC, icon.Left, icon.Top + (icon.Height() - s.cy) / 2, style);
-  }
-  SetTextColor(DC, text);
-  SetBkMode(DC, TRANSPARENT);
-  if (View() == LVS_ICON) {
-    TRect t = label;
-    DrawText(DC, Item.Text, t, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
-  } else if (Report()) {
-    DrawCellText(DC, Item.Text, TRect(label.Left - 2, label.Top, label.Right, label.Bottom), FColumns.empty() ? 0 : FColumns[0].Fmt);
-  } else {
-    TRect t = label;
-    t.Left += 2;
-    DrawText(DC, Item.Text, t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-  }
-  if (Report()) {
-    // The cells of the sub-items, each in its column (a sub-item without a column does not show).
-    for (size_t k = 1; k < FColumns.size(); ++k) {
-      size_t s = k - 1;
-      TRect cell = SubItemRect(I, static_cast<int>(k));
-      if (cell.Right < 0 || cell.Left > Client().Width()) continue;
-      if (ItemAnswer & CDRF_NOTIFYSUBITEMDRAW) {
-        COLORREF st = text, sb = Back;
-        LRESULT r = CustomDraw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, DC, cell, I, static_cast<int>(k), 0, Item.Param, &st, &sb);
-        if (!IsWindow(FWnd) || (r & CDRF_SKIPDEFAULT)) continue;
-        SetTextColor(DC, showSel && (FExStyle & LVS_EX_FULLROWSELECT) ? text : enabled ? st : GetSysColor(COLOR_GRAYTEXT));
-      } else {
-        SetTextColor(DC, showSel && (FExStyle & LVS_EX_FULLROWSELECT) ? text : enabled ? Text : GetSysColor(COLOR_GRAYTEXT));
-      }
-      if ((FExStyle & LVS_EX_SUBITEMIMAGES) && FSmall && s < Item.SubImages.size() && Item.SubImages[s] >= 0) {
-        TSize sz = IconSize(FSmall);
-        ImageList_Draw(FSmall, Item.SubImages[s], DC, cell.Left + 2, cell.Top + (cell.Height() - sz.cy) / 2, ILD_NORMAL);
-        cell.Left += sz.cx + 2;
-      }
-      if (s < Item.Sub.size()) DrawCellText(DC, Item.Sub[s], cell, FColumns[k].Fmt);
-    }
-  }
-  if (I == FFocus && FFocused) DrawFocusRect(DC, fill);
-}
-
-void TListViewWindow::Paint(HDC DC) {
-  int saved = SaveDC(DC);
-  SelectObject(DC, FFont);
-  TRect c = Client();
-  COLORREF back = FBack != CLR_NONE ? FBack : GetSysColor(COLOR_WINDOW);
-  COLORREF text = FTextColor != CLR_NONE ? FTextColor : GetSysColor(COLOR_WINDOWTEXT);
-  HBRUSH ground = CreateSolidBrush(back);
-  FillRect(DC, c, ground);
-  DeleteObject(ground);
-  uint64_t serial = FSerial;
-  LRESULT pre = CustomDraw(CDDS_PREPAINT, DC, c, -1, 0, 0, 0, nullptr, nullptr);
-  if (!IsWindow(FWnd)) return;
-  int first = 0, last = -1;
-  VisibleRange(first, last);
-  TRect area = ItemsArea();
-  if (!(pre & CDRF_SKIPDEFAULT) && last >= first) {
-    IntersectClipRect(DC, area.Left, area.Top, area.Right, area.Bottom);
-    if (OwnerData()) {
-      NMLVCACHEHINT hint;
-      hint.iFrom = first;
-      hint.iTo = last;
-      Notify(LVN_ODCACHEHINT, &hint.hdr);
-      if (!IsWindow(FWnd)) return;
-    }
-    TRect clip;
-    if (GetClipBox(DC, &clip) == NULLREGION) clip = area;
-    for (int i = first; i <= last; ++i) {
-      if (FSerial != serial || !Valid(i)) break;
-      TRect bounds = ItemRect(i, LVIR_BOUNDS, nullptr);
-      if (Report()) bounds.Right = std::max(bounds.Right, c.Right);
-      if (!bounds.IntersectsWith(clip) || !RectVisible(DC, bounds)) continue;
-      TLvItem item;
-      Fetch(i, item, Report());
-      if (!IsWindow(FWnd) || FSerial != serial) break;
-      UINT state = (FSelected.count(i) ? CDIS_SELECTED : 0u) | (i == FFocus && FFocused ? CDIS_FOCUS : 0u) |
-                   (IsWindowEnabled(FWnd) ? 0u : CDIS_DISABLED) | (((item.State & LVIS_STATEIMAGEMASK) >> 12) == 2 ? CDIS_CHECKED : 0u);
-      COLORREF itemText = text, itemBack = FTextBk;
-      LRESULT r = CDRF_DODEFAULT;
-      if (pre & CDRF_NOTIFYITEMDRAW) {
-        int rowSaved = SaveDC(DC);
-        r = CustomDraw(CDDS_ITEMPREPAINT, DC, bounds, i, 0, state, item.Param, &itemText, &itemBack);
-        if (!IsWindow(FWnd)) return;
-        HGDIOBJ font = GetCurrentObject(DC, OBJ_FONT);
-        RestoreDC(DC, rowSaved);
-        if (FSerial != serial || !Valid(i)) break;
-        if ((r & CDRF_NEWFONT) && GetObjectType(font)) SelectObject(DC, font);
-      }
-      if (!(r & CDRF_SKIPDEFAULT)) PaintItem(DC, i, item, itemText, itemBack, r);
-      if (!IsWindow(FWnd)) return;
-      SelectObject(DC, FFont);
-      if (r & CDRF_NOTIFYPOSTPAINT) {
-        CustomDraw(CDDS_ITEMPOSTPAINT, DC, bounds, i, 0, state, item.Param, nullptr, nullptr);
-        if (!IsWindow(FWnd)) return;
-      }
-    }
-    if (Report() && (FExStyle & LVS_EX_GRIDLINES) && !FColumns.empty()) {
-      // Grid lines: a line under every row down the whole view, and at every column's edge.
-      HBRUSH line = GetSysColorBrush(COLOR_BTNFACE);
-      int rh = std::max(1, RowHeight());
-      for (int y = area.Top + rh - 1 - (FOrigin.Y % rh); y < area.Bottom; y += rh) FillRect(DC, TRect(0, y, c.Right, y + 1), line);
-      int x = -FOrigin.X;
-      for (const TLvColumn& col : FColumns) {
-        x += col.Width;
-        FillRect(DC, TRect(x - 1, area.Top, x, area.Bottom), line);
-      }
-    }
-  }
-  if (pre & CDRF_NOTIFYPOSTPAINT) {
-    CustomDraw(CDDS_POSTPAINT, DC, c, -1, 0, 0, 0, nullptr, nullptr);
-    if (!IsWindow(FWnd)) return;
-  }
-  RestoreDC(DC, saved);
-}
-
 // ---- messages -----------------------------------------------------------------------------------
 
 LRESULT TListViewWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto index = [&] { return static_cast<int>(static_cast<int64_t>(WParam)); };
+  LRESULT result = 0;
+  if (HandleCommon(Msg, WParam, LParam, result)) return result;
   switch (Msg) {
     case WM_CREATE:
       FHeader = CreateWindowEx(0, WC_HEADER, "", DWORD{WS_CHILD} | HDS_BUTTONS | HDS_FULLDRAG, 0, 0, 0, 0, FWnd, nullptr, nullptr, nullptr);
@@ -1224,90 +673,33 @@ LRESULT TListViewWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       LayoutHeader();
       Changed();
       return 0;
-    case WM_PAINT: PaintMessage(FWnd, WParam, [this](HDC dc) { Paint(dc); }); return 0;
-    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(WParam)); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SETFONT:
-      if (FFont) DeleteObject(FFont);
-      FFont = CopyFont(reinterpret_cast<HFONT>(WParam));
-      if (FHeader) SendMessage(FHeader, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), LParam);
-      LayoutHeader();
-      Changed();
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);
-    case WM_SETREDRAW:
-      DefWindowProc(FWnd, Msg, WParam, LParam);
-      FRedraw = WParam != 0;
-      if (FRedraw) {
-        UpdateScrollBars();
-        InvalidateRect(FWnd, nullptr, true);
-      }
-      return 0;
     case WM_SIZE:
       LayoutHeader();
       SetOrigin(FOrigin);
       UpdateScrollBars();
-      if (FRedraw) InvalidateRect(FWnd, nullptr, true);
+      Redraw();
       return 0;
-    case WM_ENABLE:
-      if (FRedraw) InvalidateRect(FWnd, nullptr, true);
-      return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      FFocused = Msg == WM_SETFOCUS;
-      if (FRedraw) InvalidateRect(FWnd, nullptr, false);
-      NMHDR nm;
-      Notify(FFocused ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
-      return 0;
-    }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: ButtonDown(LParamToPoint(LParam), WParam, Msg == WM_LBUTTONDBLCLK, false); return 0;
     case WM_RBUTTONDOWN: ButtonDown(LParamToPoint(LParam), WParam, false, true); return 0;
-    case WM_TIMER:
-      if (WParam == kEditTimer) {
-        KillTimer(FWnd, kEditTimer);
-        int i = FPendingEdit;
-        FPendingEdit = -1;
-        if (Valid(i) && i == FFocus && FFocused) StartEdit(i);
-      }
-      return 0;
-    case kEndEdit:
-      if (FEditor.FocusLost()) EndEdit(false);
-      return 0;
     case WM_KEYDOWN: KeyDown(static_cast<WORD>(WParam)); return 0;
     case WM_CHAR: Char(static_cast<char32_t>(WParam)); return 0;
     case WM_MOUSEWHEEL: {
-      UINT lines = 3;
-      SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines);
       int notches = GET_WHEEL_DELTA_WPARAM(WParam) / WHEEL_DELTA;
-      int d = notches * static_cast<int>(std::max(1u, lines)) * RowHeight();
       if (View() == LVS_LIST) SetOrigin(TPoint(FOrigin.X - notches * ListColumnWidth(), 0));
-      else SetOrigin(TPoint(FOrigin.X, FOrigin.Y - d));
+      else SetOrigin(TPoint(FOrigin.X, FOrigin.Y - notches * WheelLines() * RowHeight()));
       return 0;
     }
     case WM_VSCROLL:
     case WM_HSCROLL: {
       bool vert = Msg == WM_VSCROLL;
+      WORD code = LOWORD(WParam);
       int line = vert ? RowHeight() : (View() == LVS_LIST ? ListColumnWidth() : 16);
       int page = vert ? std::max(RowHeight(), ItemsArea().Height() - (Report() ? RowHeight() : 0)) : ItemsArea().Width();
       int pos = vert ? FOrigin.Y : FOrigin.X;
-      switch (LOWORD(WParam)) {
-        case SB_LINEUP: pos -= line; break;
-        case SB_LINEDOWN: pos += line; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = 1 << 30; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-          SCROLLINFO si;
-          si.fMask = SIF_TRACKPOS;
-          if (GetScrollInfo(FWnd, vert ? SB_VERT : SB_HORZ, &si)) pos = vert && Report() ? si.nTrackPos * RowHeight() : si.nTrackPos;
-          break;
-        }
-        default: return 0;
-      }
+      if (!ScrollCodeTarget(FWnd, vert ? SB_VERT : SB_HORZ, code, line, page, 1 << 30, pos)) return 0;
+      // The report's vertical bar counts rows.
+      if (vert && Report() && (code == SB_THUMBTRACK || code == SB_THUMBPOSITION)) pos *= RowHeight();
       SetOrigin(vert ? TPoint(FOrigin.X, pos) : TPoint(pos, FOrigin.Y));
       return 0;
     }
@@ -1326,7 +718,13 @@ LRESULT TListViewWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       // The parent hears of the header too (a column's width changing).
       return SendMessage(GetParent(FWnd), WM_NOTIFY, WParam, LParam);
     }
+    default: return HandleListMessage(Msg, WParam, LParam);
+  }
+}
 
+LRESULT TListViewWindow::HandleListMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  auto index = [&] { return static_cast<int>(static_cast<int64_t>(WParam)); };
+  switch (Msg) {
     case LVM_GETITEMCOUNT: return Count();
     case LVM_SETITEMCOUNT:
       if (!OwnerData()) {
@@ -1542,7 +940,7 @@ LRESULT TListViewWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case LVM_SETTEXTBKCOLOR: {
       COLORREF& slot = Msg == LVM_SETBKCOLOR ? FBack : Msg == LVM_SETTEXTCOLOR ? FTextColor : FTextBk;
       slot = static_cast<COLORREF>(static_cast<TColor>(LParam));
-      if (FRedraw) InvalidateRect(FWnd, nullptr, true);
+      Redraw();
       return 1;
     }
     case LVM_GETBKCOLOR: return static_cast<LRESULT>(static_cast<uint32_t>(FBack));
@@ -1551,7 +949,6 @@ LRESULT TListViewWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     default: return DefWindowProc(FWnd, Msg, WParam, LParam);
   }
 }
-}  // namespace
 
 LRESULT ListViewWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   return StateWindowProc<TListViewWindow>(Wnd, Msg, WParam, LParam);

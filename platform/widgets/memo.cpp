@@ -1,5 +1,7 @@
 #include "platform/widgets/memo.h"
 
+#include <algorithm>
+
 #include "platform/widgets/edittext.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/messageloop.h"
@@ -20,18 +22,20 @@ KV_IMPLEMENT_CLASS(TCustomMemo) {
 
 KV_IMPLEMENT_CLASS(TMemo) {}
 
-namespace {
+namespace kvwgt {
 
-// The lines of a memo's text, read and changed through its window (or its text while it has
-// none). A last line that is empty (the text ends with a line break) is not counted.
-class TMemoStrings : public TStrings {
+// The lines of a memo's text, read and changed through its window, or, while it has none, in
+// its text through the places where its lines start (kept up to date by the changes made here,
+// built again after any other change). A last line that is empty (the text ends with a line
+// break) is not counted.
+class TMemoLines : public TStrings {
 public:
-  explicit TMemoStrings(TCustomMemo* Memo) : FMemo(Memo) {}
+  explicit TMemoLines(TCustomMemo* Memo) : FMemo(Memo) {}
 
   int Count() const override {
     int n = RawCount();
     if (n == 1 && Length() == 0) return 0;
-    return RawLine(n - 1).empty() ? n - 1 : n;
+    return RawLineLength(n - 1) == 0 ? n - 1 : n;
   }
   String Get(int Index) const override {
     Check(Index, Count());
@@ -40,7 +44,7 @@ public:
   void Put(int Index, const String& S) override {
     Check(Index, Count());
     int start = Start(Index);
-    Replace(start, start + static_cast<int>(utf8::Length(RawLine(Index))), S);
+    Replace(start, start + RawLineLength(Index), S);
   }
   void Insert(int Index, const String& S) override {
     int count = Count();
@@ -58,6 +62,10 @@ public:
       Replace(end, end, "\n" + S);
     }
   }
+  int Add(const String& S) override {
+    int at = Window() ? -1 : AppendLine(S);
+    return at >= 0 ? at : TStrings::Add(S);
+  }
   void Delete(int Index) override {
     Check(Index, Count());
     int start = Start(Index);
@@ -72,9 +80,13 @@ public:
     return t;
   }
   void SetText(const String& Value) override { FMemo->SetText(Value); }
+  // The memo's text changed other than through the lines: the places are found again.
+  void Forget() { FStarts.clear(); }
 
 protected:
   void SetUpdateState(bool Updating) override {
+    // Without a window the changes inside the bracket are told once, at its end.
+    FMemo->DeferLinesNotice(Updating);
     if (!FMemo->HandleAllocated()) return;
     SendMessage(FMemo->Handle(), WM_SETREDRAW, Updating ? 0 : 1, 0);
     if (!Updating) FMemo->Invalidate();
@@ -86,51 +98,146 @@ private:
   }
   bool Window() const { return FMemo->HandleAllocated(); }
   HWND Wnd() const { return const_cast<TCustomMemo*>(FMemo)->Handle(); }
-  // Without a window the text itself is the source.
-  kvwgt::TEditText Model() const {
-    kvwgt::TEditText t(true);
-    t.SetText(kvwgt::CleanEditText(FMemo->Text(), true));
-    return t;
+
+  // Without a window positions are bytes of the text, which is clean (line feeds only, valid
+  // UTF-8): where each line starts.
+  const std::vector<size_t>& Starts() const {
+    if (FStarts.empty()) {
+      const String& t = FMemo->FText;
+      FStarts.push_back(0);
+      for (size_t i = t.find('\n'); i != String::npos; i = t.find('\n', i + 1)) FStarts.push_back(i + 1);
+    }
+    return FStarts;
   }
+  size_t LineEnd(size_t Index) const {
+    const auto& s = Starts();
+    return Index + 1 < s.size() ? s[Index + 1] - 1 : FMemo->FText.size();
+  }
+
   int RawCount() const {
-    return Window() ? static_cast<int>(SendMessage(Wnd(), EM_GETTEXTLINECOUNT)) : Model().LineCount();
+    return Window() ? static_cast<int>(SendMessage(Wnd(), EM_GETTEXTLINECOUNT)) : static_cast<int>(Starts().size());
   }
   String RawLine(int Index) const {
-    if (!Window()) return Model().Line(Index);
+    if (!Window()) {
+      size_t start = Starts()[static_cast<size_t>(Index)];
+      return FMemo->FText.substr(start, LineEnd(static_cast<size_t>(Index)) - start);
+    }
     String s;
     SendMessage(Wnd(), EM_GETTEXTLINE, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&s));
     return s;
   }
+  // A line's length in positions: code points with a window, bytes without.
+  int RawLineLength(int Index) const {
+    if (!Window()) return static_cast<int>(LineEnd(static_cast<size_t>(Index)) - Starts()[static_cast<size_t>(Index)]);
+    return static_cast<int>(utf8::Length(RawLine(Index)));
+  }
   int Start(int Index) const {
     return Window() ? static_cast<int>(SendMessage(Wnd(), EM_TEXTLINEINDEX, static_cast<WPARAM>(Index)))
-                    : Model().LineStart(Index);
+                    : static_cast<int>(Starts()[static_cast<size_t>(Index)]);
   }
   int Length() const {
     int last = RawCount() - 1;
-    return Start(last) + static_cast<int>(utf8::Length(RawLine(last)));
+    return Start(last) + RawLineLength(last);
   }
   void Replace(int From, int To, const String& S) {
-    if (!Window()) {
-      kvwgt::TEditText t = Model();
-      t.Replace(From, To, kvwgt::CleanEditText(S, true));
-      FMemo->SetText(t.Text());
+    if (Window()) {
+      SendMessage(Wnd(), EM_SETSEL, static_cast<WPARAM>(From), To);
+      SendMessage(Wnd(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(S.c_str()));
       return;
     }
-    SendMessage(Wnd(), EM_SETSEL, static_cast<WPARAM>(From), To);
-    SendMessage(Wnd(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(S.c_str()));
+    // As the text would take it (cleaned, in the memo's case), then the starts after it move.
+    String clean = kvwgt::CleanEditText(S, true);
+    if (FMemo->CharCase() == ecUpperCase) clean = UpperCase(clean);
+    else if (FMemo->CharCase() == ecLowerCase) clean = LowerCase(clean);
+    String& t = FMemo->FText;
+    auto from = static_cast<size_t>(From), to = static_cast<size_t>(To);
+    if (t.compare(from, to - from, clean) == 0) return;  // nothing changes, nobody is told
+    Starts();
+    t.replace(from, to - from, clean);
+    auto first = std::upper_bound(FStarts.begin(), FStarts.end(), from);  // lines that began inside go
+    auto last = std::upper_bound(first, FStarts.end(), to);
+    ptrdiff_t delta = static_cast<ptrdiff_t>(clean.size()) - static_cast<ptrdiff_t>(to - from);
+    for (auto it = last; it != FStarts.end(); ++it) *it = static_cast<size_t>(static_cast<ptrdiff_t>(*it) + delta);
+    size_t at = static_cast<size_t>(first - FStarts.begin());
+    FStarts.erase(first, last);
+    for (size_t i = clean.find('\n'); i != String::npos; i = clean.find('\n', i + 1))
+      FStarts.insert(FStarts.begin() + static_cast<ptrdiff_t>(at++), from + i + 1);
+    FMemo->LinesChanged();
+  }
+
+  // Without a window: a clean line (no breaks, nothing to change in it) added at the end in
+  // place, at the cost of the line; returns its index. -1 for a line that needs the general way.
+  int AppendLine(const String& S) {
+    if (FMemo->CharCase() != ecNormal || !IsCleanEditText(S, false)) return -1;
+    String& t = FMemo->FText;
+    Starts();
+    int at;
+    if (t.empty()) {
+      if (S.empty()) return 0;  // nothing changes, nobody is told
+      t = S;
+      at = 0;
+    } else if (FStarts.back() == t.size()) {
+      t += S;  // the text ends with a break: the line goes before the last, empty one
+      t += '\n';
+      FStarts.push_back(t.size());
+      at = static_cast<int>(FStarts.size()) - 2;
+    } else {
+      t += '\n';
+      FStarts.push_back(t.size());
+      t += S;
+      at = static_cast<int>(FStarts.size()) - 1;
+    }
+    FMemo->LinesChanged();
+    return at;
   }
 
   TCustomMemo* FMemo;
+  mutable std::vector<size_t> FStarts;  // empty until needed
 };
 
-}  // namespace
+}  // namespace kvwgt
 
-TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this)) {
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<kvwgt::TMemoLines>(this)) {
   SetAutoSize(false);
   SetBounds(0, 0, 185, 89);
 }
 
 TCustomMemo::~TCustomMemo() = default;
+
+TStrings* TCustomMemo::Lines() const { return FLines.get(); }
+
+void TCustomMemo::DeferLinesNotice(bool Defer) {
+  FLinesDeferred = Defer;
+  if (Defer || !FLinesPending) return;
+  FLinesPending = false;
+  LinesChanged();
+}
+
+void TCustomMemo::LinesChanged() {
+  if (FLinesDeferred) {
+    FLinesPending = true;
+    return;
+  }
+  // The lines changed the text themselves: their places stay good.
+  FLinesChanging = true;
+  try {
+    Perform(CM_TEXTCHANGED);
+  } catch (...) {
+    FLinesChanging = false;
+    throw;
+  }
+  FLinesChanging = false;
+}
+
+void TCustomMemo::CMTextChanged(TMessage& Message) {
+  if (!FLinesChanging) FLines->Forget();
+  inherited::CMTextChanged(Message);
+}
+
+void TCustomMemo::DestroyWnd() {
+  inherited::DestroyWnd();
+  FLines->Forget();  // the text is the window's last one
+}
 
 void TCustomMemo::SetLines(TStrings* Value) { FLines->Assign(Value); }
 

@@ -4,7 +4,10 @@
 //
 // Lines are the lines of the text (a wrapped line is one line however many rows it shows),
 // read and changed through the window, so a memo of 100,000 lines adds, reads and replaces a
-// line in time that does not grow with the count. The EM_ messages count display lines as the
+// line in time that does not grow with the count. Without a window the lines are read and
+// changed in the control's text through an index of where each line starts, so adding lines
+// before the window exists costs what the lines cost; changes between Lines->BeginUpdate and
+// EndUpdate are told (OnChange) once, at the end. The EM_ messages count display lines as the
 // platform's do (EM_GETFIRSTVISIBLELINE, EM_LINEFROMCHAR, EM_LINEINDEX). Word wrap breaks at
 // the width of the formatting rectangle; a horizontal scroll bar turns wrapping off. The
 // window announces its scrolling (EN_HSCROLL, EN_VSCROLL), steps a line per WM_VSCROLL
@@ -18,6 +21,10 @@
 
 namespace kalvora {
 
+namespace kvwgt {
+class TMemoLines;
+}
+
 // Form descriptions name the values ssNone, ssHorizontal, ssVertical and ssBoth; in code the
 // horizontal one is ssHorizontalBar, since the shift state has the name ssHorizontal.
 enum TScrollStyle : uint8_t { ssNone, ssHorizontalBar, ssVertical, ssBoth };
@@ -29,7 +36,7 @@ public:
   explicit TCustomMemo(TComponent* AOwner);
   ~TCustomMemo() override;
 
-  TStrings* Lines() const { return FLines.get(); }
+  TStrings* Lines() const;
   void SetLines(TStrings* Value);
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
@@ -53,9 +60,19 @@ protected:
   void Dispatch(TMessage& Message) override;
   void KeyPress(char32_t& Key) override;
   bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void DestroyWnd() override;
+  void CMTextChanged(TMessage& Message) override;
 
 private:
-  std::unique_ptr<TStrings> FLines;
+  friend class kvwgt::TMemoLines;
+  // After the lines changed the text without a window: its change notice, their places kept
+  // (inside an update bracket of the lines, once at its end).
+  void LinesChanged();
+  void DeferLinesNotice(bool Defer);
+
+  std::unique_ptr<kvwgt::TMemoLines> FLines;
+  bool FLinesChanging = false;
+  bool FLinesDeferred = false, FLinesPending = false;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
   bool FWantReturns = true;

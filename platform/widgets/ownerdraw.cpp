@@ -32,19 +32,4 @@ bool DrawOwnerItem(TWinControl* Control, TCanvas* Canvas, const DRAWITEMSTRUCT& 
   return true;
 }
 
-LRESULT AnswerItemColors(TWinControl* Control, HDC DC, TBrush* Brush, TStyleColor Back, TStyleColor BackDisabled,
-                         TStyleFont Text, TStyleFont TextDisabled) {
-  bool enabled = Control->Enabled();
-  TColor text = enabled ? Control->Font()->Color() : clGrayText, back = Control->Color();
-  if (TStyleManager::IsCustomStyleActive()) {
-    TCustomStyleServices& s = StyleServices();
-    if (Control->StyleElements().Contains(seFont)) text = s.GetStyleFontColor(enabled ? Text : TextDisabled);
-    if (Control->StyleElements().Contains(seClient)) back = s.GetStyleColor(enabled ? Back : BackDisabled);
-  }
-  SetTextColor(DC, text);
-  SetBkColor(DC, back);
-  Brush->SetColor(back);
-  return reinterpret_cast<LRESULT>(Brush->Handle());
-}
-
 }  // namespace kalvora

@@ -1,13 +1,13 @@
 #pragma once
 // What owner-drawn list and combo boxes share: the state of an item, the drawing and measuring
-// events, and the framework's handling of a draw request.
+// events, and the framework's handling of a draw request (TCustomListControl, itemcontrol.h,
+// answers the requests with it).
 #include <functional>
 
 #include "platform/controls/messages.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/penbrush.h"
-#include "platform/themes/styledata.h"
 
 namespace kalvora {
 
@@ -27,11 +27,5 @@ using TMeasureItemEvent = TEvent<TWinControl*, int, int&>;
 // Draw freed the control (nothing more may be touched).
 bool DrawOwnerItem(TWinControl* Control, TCanvas* Canvas, const DRAWITEMSTRUCT& Dis, TColor Ground, TColor Text,
                    const std::function<void(int, const TRect&, TOwnerDrawState)>& Draw);
-
-// The colours of an item control's window for its colour queries: the font's and Color (grey text
-// while disabled), or the custom style's named colours where the control's StyleElements ask for
-// them; they go into the context and Brush, which is the answer.
-LRESULT AnswerItemColors(TWinControl* Control, HDC DC, TBrush* Brush, TStyleColor Back, TStyleColor BackDisabled,
-                         TStyleFont Text, TStyleFont TextDisabled);
 
 }  // namespace kalvora

@@ -1,7 +1,8 @@
 #pragma once
 // Objects a control takes out while it handles a message (a node or item deleted inside one of its
-// own events), freed once the outermost message it is handling is done, so that the code after
-// the event may still look at them (internal to the widgets layer).
+// own events), freed once the outermost message it is handling is done
+// (TCustomItemControl::MessagesDone), so that the code after the event may still look at them
+// (internal to the widgets layer).
 #include <vector>
 
 namespace kalvora::kvwgt {
@@ -14,14 +15,9 @@ public:
   TRetired& operator=(const TRetired&) = delete;
   ~TRetired() { FreeAll(); }
 
-  // Around each message the control handles.
-  void Enter() { ++FDepth; }
-  void Leave() {
-    if (FDepth > 0 && --FDepth == 0) FreeAll();
-  }
-  // Frees Object now, or (inside a message) when the outermost one is done.
-  void Retire(T* Object) {
-    if (FDepth > 0) FObjects.push_back(Object);
+  // Frees Object now, or (Later: inside a message) when FreeAll comes.
+  void Retire(T* Object, bool Later) {
+    if (Later) FObjects.push_back(Object);
     else delete Object;
   }
   void FreeAll() {
@@ -31,7 +27,6 @@ public:
   }
 
 private:
-  int FDepth = 0;
   std::vector<T*> FObjects;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/graphics/text.h"
 #include "platform/themes/styleservices.h"
 #include "platform/widgets/internal.h"
+#include "platform/widgets/itemwindow.h"
 #include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -41,16 +42,12 @@ struct TTab {
   int Row = 0;
 };
 
-class TTabWindow {
+class TTabWindow : public TWidgetWindow {
 public:
-  TTabWindow(HWND Wnd, const CREATESTRUCT*) : FWnd(Wnd), FFont(CopyFont(nullptr)) {}
-  ~TTabWindow() {
-    if (FFont) DeleteObject(FFont);
-  }
+  TTabWindow(HWND Wnd, const CREATESTRUCT*) : TWidgetWindow(Wnd) {}
   LRESULT Handle(UINT Msg, WPARAM WParam, LPARAM LParam);
 
 private:
-  DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtr(FWnd, GWL_STYLE)); }
   bool Vertical() const { return Style() & TCS_VERTICAL; }
   bool Far() const { return Style() & TCS_BOTTOM; }  // bottom, or right when vertical
   bool Buttons() const { return Style() & (TCS_BUTTONS | TCS_FLATBUTTONS); }
@@ -58,8 +55,7 @@ private:
   int Count() const { return static_cast<int>(FTabs.size()); }
   bool Valid(int I) const { return I >= 0 && I < Count(); }
   TSize ClientSize() const {
-    TRect r;
-    GetClientRect(FWnd, &r);
+    TRect r = Client();
     return {r.Width(), r.Height()};
   }
   TTurn Turn() const { return Vertical() ? (Far() ? turnRight : turnLeft) : (Far() ? turnFlip : turnNone); }
@@ -103,8 +99,6 @@ private:
     InvalidateRect(FWnd, &r, false);
   }
 
-  HWND FWnd;
-  HFONT FFont;
   std::vector<TTab> FTabs;
   int FSel = -1, FFocus = -1, FHot = -1;
   HIMAGELIST FImages = nullptr;
@@ -121,13 +115,7 @@ private:
 
 int TTabWindow::Thickness() {
   if (FFixedHeight > 0) return FFixedHeight;
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FFont);
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  int t = tm.tmHeight + 2 * FPadY + 1;
+  int t = FontHeight() + 2 * FPadY + 1;
   int iw = 0, ih = 0;
   if (FImages && ImageList_GetIconSize(FImages, &iw, &ih)) t = std::max(t, (Vertical() ? iw : ih) + 2 * FPadY);
   return t;
@@ -135,14 +123,8 @@ int TTabWindow::Thickness() {
 
 int TTabWindow::TabLength(const TTab& T) {
   if ((Style() & TCS_FIXEDWIDTH) && FFixedWidth > 0) return FFixedWidth;
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FFont);
-  TSize sz;
   String shown = RemovePrefixes(T.Text);
-  GetTextExtentPoint32(dc, shown, &sz);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  int len = sz.cx + 2 * FPadX;
+  int len = TextWidth(shown) + 2 * FPadX;
   // With an image list every tab keeps room for an image, along its length.
   int iw = 0, ih = 0;
   if (FImages && ImageList_GetIconSize(FImages, &iw, &ih)) len += (Vertical() ? ih : iw) + (shown.empty() ? 0 : 3);
@@ -451,18 +433,13 @@ LRESULT TTabWindow::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_ERASEBKGND: {
       // What lies behind the tabs is the parent's.
       HDC dc = reinterpret_cast<HDC>(WParam);
-      if (!StyleServices().DrawParentBackground(FWnd, dc, nullptr, false)) {
-        TRect c;
-        GetClientRect(FWnd, &c);
-        FillRect(dc, c, GetSysColorBrush(COLOR_BTNFACE));
-      }
+      if (!StyleServices().DrawParentBackground(FWnd, dc, nullptr, false)) FillRect(dc, Client(), GetSysColorBrush(COLOR_BTNFACE));
       return 1;
     }
     case WM_SIZE:
     case WM_STYLECHANGED: NeedLayout(); return 0;
     case WM_SETFONT:
-      if (FFont) DeleteObject(FFont);
-      FFont = CopyFont(reinterpret_cast<HFONT>(WParam));
+      TakeFont(reinterpret_cast<HFONT>(WParam));
       NeedLayout();
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);

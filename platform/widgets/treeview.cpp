@@ -31,10 +31,6 @@ KV_IMPLEMENT_CLASS(TCustomTreeView) {
   r.Prop("RightClickSelect", &TCustomTreeView::RightClickSelect, &TCustomTreeView::SetRightClickSelect, false);
   r.Prop("SortType", &TCustomTreeView::SortType, &TCustomTreeView::SetSortType, stNone);
   r.Prop("BorderStyle", &TCustomTreeView::BorderStyle, &TCustomTreeView::SetBorderStyle, bsSingle);
-  r.Prop("TabStop", &TCustomTreeView::TabStop, &TCustomTreeView::SetTabStop, true);
-  r.Prop("ParentColor", &TCustomTreeView::ParentColor, &TCustomTreeView::SetParentColor, false);
-  r.Color("Color", &TCustomTreeView::Color, &TCustomTreeView::SetColor, clWindow);
-  r.Stored("Color", &TCustomTreeView::IsColorStored);
   r.Event("OnChanging", &TCustomTreeView::OnChanging);
   r.Event("OnChange", &TCustomTreeView::OnChange);
   r.Event("OnExpanding", &TCustomTreeView::OnExpanding);
@@ -140,6 +136,19 @@ void TTreeNode::SetStateIndex(int Value) {
   SetItem(it);
 }
 
+int TTreeNode::OverlayIndex() const {
+  TVITEM it;
+  return GetItem(it, TVIF_STATE) ? static_cast<int>((it.state & TVIS_OVERLAYMASK) >> 8) - 1 : -1;
+}
+
+void TTreeNode::SetOverlayIndex(int Value) {
+  TVITEM it;
+  it.mask = TVIF_STATE;
+  it.stateMask = TVIS_OVERLAYMASK;
+  it.state = Value >= 0 && Value < kOverlayCount ? INDEXTOOVERLAYMASK(static_cast<UINT>(Value) + 1) : 0u;
+  SetItem(it);
+}
+
 bool TTreeNode::HasChildren() const {
   TVITEM it;
   return GetItem(it, TVIF_CHILDREN) && it.cChildren != 0;
@@ -186,24 +195,17 @@ TTreeNode* TTreeNode::GetNextVisible() const { return Related(TVGN_NEXTVISIBLE);
 TTreeNode* TTreeNode::GetPrevVisible() const { return Related(TVGN_PREVIOUSVISIBLE); }
 
 TTreeNode* TTreeNode::GetLastChild() const {
-  TTreeNode* c = GetFirstChild();
-  if (!c) return nullptr;
-  while (TTreeNode* n = c->getNextSibling()) c = n;
-  return c;
+  int n = Count();
+  return n > 0 ? Item(n - 1) : nullptr;
 }
 
 int TTreeNode::Count() const {
-  int n = 0;
-  for (TTreeNode* c = GetFirstChild(); c; c = c->getNextSibling()) ++n;
-  return n;
+  return FItemId ? std::max(0, static_cast<int>(Send(TVM_GETCHILDCOUNT, 0, reinterpret_cast<LPARAM>(FItemId)))) : 0;
 }
 
 TTreeNode* TTreeNode::Item(int Index) const {
-  int i = 0;
-  for (TTreeNode* c = GetFirstChild(); c; c = c->getNextSibling(), ++i)
-    if (i == Index) return c;
-  kvwgt::CheckListIndex(Index, i);  // raises: Index is not one of the i children
-  return nullptr;
+  kvwgt::CheckListIndex(Index, Count());
+  return FOwner->GetNode(reinterpret_cast<HTREEITEM>(Send(TVM_GETCHILDBYINDEX, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(FItemId))));
 }
 
 int TTreeNode::AbsoluteIndex() const {
@@ -211,9 +213,7 @@ int TTreeNode::AbsoluteIndex() const {
 }
 
 int TTreeNode::Index() const {
-  int i = 0;
-  for (TTreeNode* p = getPrevSibling(); p; p = p->getPrevSibling()) ++i;
-  return i;
+  return FItemId ? std::max(0, static_cast<int>(Send(TVM_GETSIBLINGINDEX, 0, reinterpret_cast<LPARAM>(FItemId)))) : 0;
 }
 
 TTreeNode* TTreeNode::GetNext() const {
@@ -260,19 +260,20 @@ TRect TTreeNode::DisplayRect(bool TextOnly) const {
   return r;
 }
 
+namespace {
+// Two nodes in the order the tree's OnCompare gives (Data: the tree).
+int CompareByEvent(LPARAM A, LPARAM B, LPARAM Data) {
+  auto* view = reinterpret_cast<TCustomTreeView*>(Data);
+  int r = 0;
+  view->OnCompare(view, reinterpret_cast<TTreeNode*>(A), reinterpret_cast<TTreeNode*>(B), 0, r);
+  return r;
+}
+}  // namespace
+
 bool TTreeNode::AlphaSort(bool Recurse) {
+  // Through OnCompare, as the tree's own sort does.
   TCustomTreeView* tv = TreeView();
-  if (tv && tv->OnCompare) {
-    // Through OnCompare, as the tree's own sort does.
-    return CustomSort(
-        [](LPARAM a, LPARAM b, LPARAM data) {
-          auto* view = reinterpret_cast<TCustomTreeView*>(data);
-          int r = 0;
-          view->OnCompare(view, reinterpret_cast<TTreeNode*>(a), reinterpret_cast<TTreeNode*>(b), 0, r);
-          return r;
-        },
-        reinterpret_cast<LPARAM>(tv), Recurse);
-  }
+  if (tv && tv->OnCompare) return CustomSort(CompareByEvent, reinterpret_cast<LPARAM>(tv), Recurse);
   return Send(TVM_SORTCHILDREN, Recurse ? 1 : 0, reinterpret_cast<LPARAM>(FItemId)) != 0;
 }
 
@@ -291,6 +292,7 @@ void TTreeNode::Assign(const TPersistent* Source) {
     SetSelectedIndex(s->SelectedIndex());
     SetExpandedImageIndex(s->ExpandedImageIndex());
     SetStateIndex(s->StateIndex());
+    SetOverlayIndex(s->OverlayIndex());
     SetHasChildren(s->HasChildren());
     FData = s->FData;
     return;
@@ -307,8 +309,9 @@ TTreeNodes::~TTreeNodes() = default;
 TPersistent* TTreeNodes::GetOwner() const { return FOwner; }
 
 HWND TTreeNodes::Window() const {
-  // The nodes live in the window: it is made when they are first needed.
-  if (!FOwner->HandleAllocated()) FOwner->HandleNeeded();
+  // The nodes live in the window: it is made when they are first needed (parked while no window
+  // above the tree exists yet).
+  if (!FOwner->HandleAllocated()) FOwner->NodeWindowNeeded();
   return FOwner->HandleAllocated() ? FOwner->Handle() : nullptr;
 }
 
@@ -387,14 +390,9 @@ void TTreeNodes::Clear() {
   SendMessage(Window(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
 }
 
-void TTreeNodes::BeginUpdate() {
-  if (FUpdateCount++ == 0 && FOwner->HandleAllocated()) SendMessage(FOwner->Handle(), WM_SETREDRAW, 0, 0);
-}
+void TTreeNodes::BeginUpdate() { FOwner->BeginItemsUpdate(); }
 
-void TTreeNodes::EndUpdate() {
-  if (FUpdateCount <= 0) return;
-  if (--FUpdateCount == 0 && FOwner->HandleAllocated()) SendMessage(FOwner->Handle(), WM_SETREDRAW, 1, 0);
-}
+void TTreeNodes::EndUpdate() { FOwner->EndItemsUpdate(); }
 
 void TTreeNodes::Assign(const TPersistent* Source) {
   auto* s = dynamic_cast<const TTreeNodes*>(Source);
@@ -402,60 +400,50 @@ void TTreeNodes::Assign(const TPersistent* Source) {
     inherited::Assign(Source);
     return;
   }
-  BeginUpdate();
-  try {
-    Clear();
-    // Depth first, each node under the copy of its parent.
-    std::vector<TTreeNode*> parents;
-    for (int i = 0; i < s->Count(); ++i) {
-      TTreeNode* from = s->Item(i);
-      int level = from->Level();
-      parents.resize(static_cast<size_t>(level));
-      TTreeNode* n = AddChild(parents.empty() ? nullptr : parents.back(), from->Text());
-      n->Assign(from);
-      parents.push_back(n);
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TItemsUpdateScope update(this);
+  Clear();
+  // Depth first, each node under the copy of its parent.
+  std::vector<TTreeNode*> parents;
+  for (int i = 0; i < s->Count(); ++i) {
+    TTreeNode* from = s->Item(i);
+    int level = from->Level();
+    parents.resize(static_cast<size_t>(level));
+    TTreeNode* n = AddChild(parents.empty() ? nullptr : parents.back(), from->Text());
+    n->Assign(from);
+    parents.push_back(n);
   }
-  EndUpdate();
 }
 
 void TTreeNodes::DefineProperties(TFiler& Filer) {
   Filer.DefineProperty(
       "Nodes",
       [this](TReader& r) {
-        BeginUpdate();
-        try {
-          Clear();
-          std::vector<TTreeNode*> parents;
+        TItemsUpdateScope update(this);
+        Clear();
+        std::vector<TTreeNode*> parents;
+        r.ReadListBegin();
+        while (!r.EndOfList()) {
+          // (level 'text' image selected expanded state [overlay])
           r.ReadListBegin();
-          while (!r.EndOfList()) {
-            // (level 'text' image selected expanded state)
-            r.ReadListBegin();
-            int level = static_cast<int>(r.ReadInteger());
-            if (level < 0 || level > static_cast<int>(parents.size())) r.Error("A node's level does not follow its parent's");
-            String text = r.ReadString();
-            int image = static_cast<int>(r.ReadInteger());
-            int selected = static_cast<int>(r.ReadInteger());
-            int expanded = static_cast<int>(r.ReadInteger());
-            int state = static_cast<int>(r.ReadInteger());
-            r.ReadListEnd();
-            parents.resize(static_cast<size_t>(level));
-            TTreeNode* n = AddChild(parents.empty() ? nullptr : parents.back(), text);
-            n->SetImageIndex(image);
-            n->SetSelectedIndex(selected);
-            n->SetExpandedImageIndex(expanded);
-            n->SetStateIndex(state);
-            parents.push_back(n);
-          }
+          int level = static_cast<int>(r.ReadInteger());
+          if (level < 0 || level > static_cast<int>(parents.size())) r.Error("A node's level does not follow its parent's");
+          String text = r.ReadString();
+          int image = static_cast<int>(r.ReadInteger());
+          int selected = static_cast<int>(r.ReadInteger());
+          int expanded = static_cast<int>(r.ReadInteger());
+          int state = static_cast<int>(r.ReadInteger());
+          int overlay = r.EndOfList() ? -1 : static_cast<int>(r.ReadInteger());
           r.ReadListEnd();
-        } catch (...) {
-          EndUpdate();
-          throw;
+          parents.resize(static_cast<size_t>(level));
+          TTreeNode* n = AddChild(parents.empty() ? nullptr : parents.back(), text);
+          n->SetImageIndex(image);
+          n->SetSelectedIndex(selected);
+          n->SetExpandedImageIndex(expanded);
+          n->SetStateIndex(state);
+          if (overlay >= 0) n->SetOverlayIndex(overlay);
+          parents.push_back(n);
         }
-        EndUpdate();
+        r.ReadListEnd();
       },
       [this](TWriter& w) {
         w.WriteListBegin();
@@ -468,6 +456,7 @@ void TTreeNodes::DefineProperties(TFiler& Filer) {
           w.WriteInteger(n->SelectedIndex());
           w.WriteInteger(n->ExpandedImageIndex());
           w.WriteInteger(n->StateIndex());
+          if (n->OverlayIndex() >= 0) w.WriteInteger(n->OverlayIndex());
           w.WriteListEnd();
         }
         w.WriteListEnd();
@@ -477,14 +466,10 @@ void TTreeNodes::DefineProperties(TFiler& Filer) {
 
 // ---- TCustomTreeView --------------------------------------------------------------------------------
 
-TCustomTreeView::TCustomTreeView(TComponent* AOwner)
-    : TWinControl(AOwner), FNodes(std::make_unique<TTreeNodes>(this)), FCanvas(std::make_unique<TControlCanvas>()) {
+TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TCustomItemControl(AOwner), FNodes(std::make_unique<TTreeNodes>(this)) {
   FControlStyle = {csCaptureMouse, csDoubleClicks, csOpaque};
-  FCanvas->SetControl(this);
   SetBounds(0, 0, 121, 97);
-  SetTabStop(true);
-  SetParentColor(false);
-  SetColor(clWindow);
+  CountMessages();
 }
 
 void TCustomTreeView::BeforeDestruction() {
@@ -522,12 +507,41 @@ DWORD TCustomTreeView::TreeStyle() const {
 
 void TCustomTreeView::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
-  RegisterWidgetClasses();
-  CreateSubClass(Params, WC_TREEVIEW);
+  CreateNativeParams(Params, WC_TREEVIEW, FBorderStyle);
   Params.Style |= TreeStyle();
-  if (FBorderStyle != bsNone) Params.ExStyle |= WS_EX_CLIENTEDGE;
-  // Without a parent the nodes still need their window.
-  if (!Parent() && !ParentWindow()) Params.WndParent = kvwgt::ParkingWindow();
+  // Without a window above it (no parent yet, or parents that have none and cannot make one, as a
+  // frame not yet placed) the nodes still need their window: it waits in the parking window.
+  if (!WindowAbove()) Params.WndParent = kvwgt::ParkingWindow();
+}
+
+bool TCustomTreeView::WindowAbove() const {
+  for (const TWinControl* p = Parent(); p; p = p->Parent()) {
+    if (p->HandleAllocated()) return true;
+    if (!p->Parent()) return p->ParentWindow() || dynamic_cast<const TCustomForm*>(p);
+  }
+  return ParentWindow() != nullptr;
+}
+
+void TCustomTreeView::NodeWindowNeeded() {
+  if (WindowAbove()) HandleNeeded();
+  else CreateHandle();
+}
+
+void TCustomTreeView::JoinParentWindow() {
+  // A window parked while no window above it existed goes into its parent's once there is one.
+  if (!FHandle || !Parent() || !Parent()->HandleAllocated() || GetParent(FHandle) == Parent()->Handle()) return;
+  kalvora::SetParent(FHandle, Parent()->Handle());
+  SetWindowPos(FHandle, HWND_TOP, Left(), Top(), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TCustomTreeView::CreateHandle() {
+  if (FHandle) JoinParentWindow();
+  else inherited::CreateHandle();
+}
+
+void TCustomTreeView::UpdateShowing() {
+  JoinParentWindow();
+  inherited::UpdateShowing();
 }
 
 void TCustomTreeView::UpdateTreeStyle() {
@@ -540,12 +554,8 @@ void TCustomTreeView::UpdateTreeStyle() {
 
 void TCustomTreeView::UpdateColors() {
   if (!FHandle) return;
-  TColor back = Color(), text = Font()->Color();
-  if (TStyleManager::IsCustomStyleActive()) {
-    TCustomStyleServices& s = StyleServices();
-    if (StyleElements().Contains(seClient)) back = s.GetStyleColor(scTreeView);
-    if (StyleElements().Contains(seFont)) text = s.GetStyleFontColor(sfTreeItemTextNormal);
-  }
+  TColor back, text;
+  ItemColors(false, scTreeView, scTreeView, sfTreeItemTextNormal, sfTreeItemTextNormal, back, text);
   SendMessage(FHandle, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(static_cast<uint32_t>(ColorToRGB(back))));
   SendMessage(FHandle, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(static_cast<uint32_t>(ColorToRGB(text))));
 }
@@ -659,38 +669,20 @@ void TCustomTreeView::NodeGone(TTreeNode* Node) {
   if (!Node || Node->FDeleting) return;
   Node->FDeleting = true;
   Node->FItemId = nullptr;
-  FRetired.Retire(Node);
+  FRetired.Retire(Node, InMessage());
 }
 
-void TCustomTreeView::WndProc(TMessage& Message) {
-  // Nodes deleted while a message is at work are freed when the outermost one is done.
-  FRetired.Enter();
-  TAliveGuard alive = AliveGuard();
-  try {
-    inherited::WndProc(Message);
-  } catch (...) {
-    if (alive) FRetired.Leave();
-    throw;
-  }
-  if (alive) FRetired.Leave();
-}
+// Nodes deleted while a message is at work are freed when the outermost one is done.
+void TCustomTreeView::MessagesDone(UINT) { FRetired.FreeAll(); }
 
 // ---- settings -----------------------------------------------------------------------------------
 
 void TCustomTreeView::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (Value) Value->FreeNotification(this);
-  if (FHandle) SendMessage(FHandle, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(Value ? Value->Handle() : nullptr));
+  if (ChangeImages(FImages, Value)) SendToWindow(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(HandleOf(Value)));
 }
 
 void TCustomTreeView::SetStateImages(TCustomImageList* Value) {
-  if (FStateImages == Value) return;
-  if (FStateImages) FStateImages->RemoveFreeNotification(this);
-  FStateImages = Value;
-  if (Value) Value->FreeNotification(this);
-  if (FHandle) SendMessage(FHandle, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(Value ? Value->Handle() : nullptr));
+  if (ChangeImages(FStateImages, Value)) SendToWindow(TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(HandleOf(Value)));
 }
 
 void TCustomTreeView::Notification(TComponent* AComponent, TOperation Operation) {
@@ -801,15 +793,7 @@ void TCustomTreeView::FullCollapse() {
 }
 
 bool TCustomTreeView::AlphaSort(bool Recurse) {
-  if (OnCompare)
-    return CustomSort(
-        [](LPARAM a, LPARAM b, LPARAM data) {
-          auto* view = reinterpret_cast<TCustomTreeView*>(data);
-          int r = 0;
-          view->OnCompare(view, reinterpret_cast<TTreeNode*>(a), reinterpret_cast<TTreeNode*>(b), 0, r);
-          return r;
-        },
-        reinterpret_cast<LPARAM>(this), Recurse);
+  if (OnCompare) return CustomSort(CompareByEvent, reinterpret_cast<LPARAM>(this), Recurse);
   return SendMessage(Handle(), TVM_SORTCHILDREN, Recurse ? 1 : 0, reinterpret_cast<LPARAM>(TVI_ROOT)) != 0;
 }
 
@@ -823,41 +807,25 @@ bool TCustomTreeView::CustomSort(TTVCompare SortProc, LPARAM Data, bool Recurse)
 
 // ---- events -------------------------------------------------------------------------------------
 
-bool TCustomTreeView::CanChange(TTreeNode* Node) {
-  bool allow = true;
-  if (OnChanging) OnChanging(this, Node, allow);
-  return allow;
-}
+bool TCustomTreeView::CanChange(TTreeNode* Node) { return Allowed(OnChanging, true, Node); }
 
 void TCustomTreeView::Change(TTreeNode* Node) {
   if (OnChange) OnChange(this, Node);
 }
 
-bool TCustomTreeView::CanExpand(TTreeNode* Node) {
-  bool allow = true;
-  if (OnExpanding) OnExpanding(this, Node, allow);
-  return allow;
-}
+bool TCustomTreeView::CanExpand(TTreeNode* Node) { return Allowed(OnExpanding, true, Node); }
 
 void TCustomTreeView::Expand(TTreeNode* Node) {
   if (OnExpanded) OnExpanded(this, Node);
 }
 
-bool TCustomTreeView::CanCollapse(TTreeNode* Node) {
-  bool allow = true;
-  if (OnCollapsing) OnCollapsing(this, Node, allow);
-  return allow;
-}
+bool TCustomTreeView::CanCollapse(TTreeNode* Node) { return Allowed(OnCollapsing, true, Node); }
 
 void TCustomTreeView::Collapse(TTreeNode* Node) {
   if (OnCollapsed) OnCollapsed(this, Node);
 }
 
-bool TCustomTreeView::CanEdit(TTreeNode* Node) {
-  bool allow = !FReadOnly;
-  if (OnEditing) OnEditing(this, Node, allow);
-  return allow;
-}
+bool TCustomTreeView::CanEdit(TTreeNode* Node) { return Allowed(OnEditing, !FReadOnly, Node); }
 
 void TCustomTreeView::Edit(TTreeNode* Node, const String& Text, bool Cancelled) {
   TAliveGuard alive = AliveGuard();
@@ -885,52 +853,32 @@ void TCustomTreeView::GetSelectedIndex(TTreeNode* Node) {
 
 LRESULT TCustomTreeView::CustomDraw(NMTVCUSTOMDRAW& Draw) {
   NMCUSTOMDRAW& cd = Draw.nmcd;
-  TCustomDrawStage stage = CustomDrawStageOf(cd.dwDrawStage);
   TCustomDrawCanvas alive(this, FCanvas.get(), cd.hdc);
-  LRESULT result = CDRF_DODEFAULT;
-  bool defaultDraw = true;
-  if (!(cd.dwDrawStage & CDDS_ITEM)) {
-    if (stage == cdPrePaint && OnCustomDraw) OnCustomDraw(this, cd.rc, defaultDraw);
-    if (alive && defaultDraw && OnAdvancedCustomDraw) OnAdvancedCustomDraw(this, cd.rc, stage, defaultDraw);
-    if (!alive) return CDRF_SKIPDEFAULT;
-    if (!defaultDraw) result = CDRF_SKIPDEFAULT;
-    if (stage == cdPrePaint) {
-      if (OnCustomDrawItem || OnAdvancedCustomDrawItem || OnGetImageIndex || OnGetSelectedIndex) result |= CDRF_NOTIFYITEMDRAW;
-      if (OnAdvancedCustomDraw) result |= CDRF_NOTIFYPOSTPAINT;
-    }
-  } else {
-    TTreeNode* node = NodeOf(reinterpret_cast<HTREEITEM>(cd.dwItemSpec));
-    if (!node) return CDRF_DODEFAULT;
-    TCustomDrawState state = CustomDrawStateOf(cd.uItemState);
-    if (stage == cdPrePaint) {
-      GetImageIndex(node);
-      if (alive && !node->Deleting()) GetSelectedIndex(node);
-      if (!alive || node->Deleting()) return CDRF_SKIPDEFAULT;
-      FCanvas->Font()->SetColor(static_cast<TColor>(Draw.clrText));
-      FCanvas->Brush()->SetColor(static_cast<TColor>(Draw.clrTextBk));
-      if (OnCustomDrawItem) OnCustomDrawItem(this, node, state, defaultDraw);
-      bool paintImages = true;
-      if (alive && !node->Deleting() && OnAdvancedCustomDrawItem)
-        OnAdvancedCustomDrawItem(this, node, state, stage, paintImages, defaultDraw);
-      if (!alive || node->Deleting()) return CDRF_SKIPDEFAULT;
-      if (!defaultDraw) {
-        result = CDRF_SKIPDEFAULT;
-      } else {
-        // The handler's colours and font draw the node.
-        Draw.clrText = ColorToRGB(FCanvas->Font()->Color());
-        Draw.clrTextBk = ColorToRGB(FCanvas->Brush()->Color());
-        result = CDRF_NEWFONT;
-      }
-      if (OnAdvancedCustomDrawItem) result |= CDRF_NOTIFYPOSTPAINT;
-    } else if (OnAdvancedCustomDrawItem) {
-      bool paintImages = true;
-      OnAdvancedCustomDrawItem(this, node, state, stage, paintImages, defaultDraw);
-      if (!alive) return CDRF_DODEFAULT;
-    }
+  if (!(cd.dwDrawStage & CDDS_ITEM))
+    return ControlCustomDraw(this, cd, alive, OnCustomDraw, OnAdvancedCustomDraw,
+                             OnCustomDrawItem || OnAdvancedCustomDrawItem || OnGetImageIndex || OnGetSelectedIndex);
+  TTreeNode* node = NodeOf(reinterpret_cast<HTREEITEM>(cd.dwItemSpec));
+  if (!node) return CDRF_DODEFAULT;
+  TCustomDrawStage stage = CustomDrawStageOf(cd.dwDrawStage);
+  TCustomDrawState state = CustomDrawStateOf(cd.uItemState);
+  bool defaultDraw = true, paintImages = true;
+  if (stage != cdPrePaint) {
+    if (OnAdvancedCustomDrawItem) OnAdvancedCustomDrawItem(this, node, state, stage, paintImages, defaultDraw);
+    return CDRF_DODEFAULT;
   }
-  // The window draws with the font the handlers left on the canvas.
-  if (result & CDRF_NEWFONT) alive.WindowFont();
-  return result;
+  GetImageIndex(node);
+  if (alive && !node->Deleting()) GetSelectedIndex(node);
+  if (!alive || node->Deleting()) return CDRF_SKIPDEFAULT;
+  alive.TakeColors(Draw.clrText, Draw.clrTextBk, Color());
+  if (OnCustomDrawItem) OnCustomDrawItem(this, node, state, defaultDraw);
+  if (alive && !node->Deleting() && OnAdvancedCustomDrawItem) OnAdvancedCustomDrawItem(this, node, state, stage, paintImages, defaultDraw);
+  if (!alive || node->Deleting()) return CDRF_SKIPDEFAULT;
+  LRESULT result = OnAdvancedCustomDrawItem ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
+  if (!defaultDraw) return result | CDRF_SKIPDEFAULT;
+  // The handler's colours and font draw the node.
+  alive.GiveColors(Draw.clrText, Draw.clrTextBk);
+  alive.WindowFont();
+  return result | CDRF_NEWFONT;
 }
 
 void TCustomTreeView::CNNotify(TMessage& Message) {
@@ -985,18 +933,8 @@ void TCustomTreeView::CNNotify(TMessage& Message) {
 }
 
 void TCustomTreeView::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case CN_NOTIFY: CNNotify(Message); return;
-    case CM_COLORCHANGED:
-    case CM_STYLECHANGED:
-    case CM_FONTCHANGED:
-      inherited::Dispatch(Message);
-      if (Message.Msg == CM_FONTCHANGED && FHandle) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), 1);
-      UpdateColors();
-      return;
-    default: break;
-  }
-  inherited::Dispatch(Message);
+  if (Message.Msg == CN_NOTIFY) CNNotify(Message);
+  else inherited::Dispatch(Message);
 }
 
 }  // namespace kalvora

@@ -18,10 +18,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/controls/customcontrol.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/widgets/customdraw.h"
-#include "platform/widgets/listbox.h"
+#include "platform/widgets/itemcontrol.h"
 #include "platform/widgets/retired.h"
 
 namespace kalvora {
@@ -56,6 +55,10 @@ public:
   // The state image (1 and up; 0: none).
   int StateIndex() const;
   void SetStateIndex(int Value);
+  // The overlay drawn over the node's image: a number of the image list's overlays (0 .. 14,
+  // TCustomImageList::Overlay); -1 for none.
+  int OverlayIndex() const;
+  void SetOverlayIndex(int Value);
   // Shows a button even without children (they may be added in OnExpanding).
   bool HasChildren() const;
   void SetHasChildren(bool Value);
@@ -155,7 +158,6 @@ private:
   HWND Window() const;
 
   TCustomTreeView* FOwner;
-  int FUpdateCount = 0;
 };
 
 using TTVChangingEvent = TEvent<TObject*, TTreeNode*, bool&>;
@@ -171,8 +173,8 @@ using TTVCustomDrawItemEvent = TEvent<TCustomTreeView*, TTreeNode*, TCustomDrawS
 using TTVAdvancedCustomDrawEvent = TEvent<TCustomTreeView*, const TRect&, TCustomDrawStage, bool&>;
 using TTVAdvancedCustomDrawItemEvent = TEvent<TCustomTreeView*, TTreeNode*, TCustomDrawState, TCustomDrawStage, bool&, bool&>;
 
-class TCustomTreeView : public TWinControl {
-  KV_CLASS(TCustomTreeView, TWinControl)
+class TCustomTreeView : public TCustomItemControl {
+  KV_CLASS(TCustomTreeView, TCustomItemControl)
 public:
   explicit TCustomTreeView(TComponent* AOwner);
   ~TCustomTreeView() override;
@@ -220,7 +222,6 @@ public:
   // else by text.
   bool AlphaSort(bool Recurse = true);
   bool CustomSort(TTVCompare SortProc, LPARAM Data, bool Recurse = true);
-  TCanvas* Canvas() const { return FCanvas.get(); }
 
   TTVChangingEvent OnChanging;
   TTVChangedEvent OnChange;
@@ -245,7 +246,9 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
-  void WndProc(TMessage& Message) override;
+  void CreateHandle() override;
+  void UpdateShowing() override;
+  void MessagesDone(UINT Msg) override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void CNNotify(TMessage& Message);
@@ -265,13 +268,20 @@ protected:
   // Window styles from the settings.
   DWORD TreeStyle() const;
   void UpdateTreeStyle();
-  void UpdateColors();
+  void UpdateColors() override;
 
 private:
   friend class TTreeNodes;
   friend class TTreeNode;
   // A node the window no longer has: freed at once, or when the message at work is done.
   void NodeGone(TTreeNode* Node);
+  // Whether a window above the tree exists or can be made (a parent has one, or the topmost is
+  // a form or has a window of its own to go in).
+  bool WindowAbove() const;
+  // The window for the nodes: the ordinary way, or parked when there is no window above.
+  void NodeWindowNeeded();
+  // A parked window goes into its parent's window once that exists.
+  void JoinParentWindow();
   // A node of the window's, from a window item handle (checked) or an item's lParam.
   TTreeNode* NodeOf(HTREEITEM Item) const;
   // Nodes kept while the window is made again.
@@ -285,7 +295,6 @@ private:
   };
 
   std::unique_ptr<TTreeNodes> FNodes;
-  std::unique_ptr<TControlCanvas> FCanvas;
   std::vector<TSavedNode> FSaved;
   TTreeNode* FSavedSelected = nullptr;
   TTreeNode* FSavedTop = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/blit.h"
 #include "platform/graphics/framectl.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/graphics/objects.h"
 #include "platform/graphics/surface.h"
 #include "platform/graphics/text.h"
@@ -18,6 +19,11 @@ HFONT CopyFont(HFONT Font) {
   if (!Font || GetObject(Font, sizeof(lf), &lf) != static_cast<int>(sizeof(lf)))
     GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
   return CreateFontIndirect(lf);
+}
+
+unsigned ItemImageFlags(bool Enabled, int Overlay) {
+  unsigned overlay = Overlay >= 0 && Overlay < kOverlayCount ? INDEXTOOVERLAYMASK(static_cast<unsigned>(Overlay) + 1) : 0u;
+  return (Enabled ? ILD_NORMAL : ILD_DISABLED) | overlay;
 }
 
 int FontHeight(HFONT Font) {

@@ -23,6 +23,10 @@ void DrawTurnedElement(HDC DC, const TThemedElementDetails& Details, const TRect
 // turnRight downwards).
 void DrawTurnedText(HDC DC, std::string_view Text, const TRect& R, TTurn Turn);
 
+// The drawing flags of an item's image: enabled or disabled, with the overlay numbered Overlay
+// (0 .. 14, the image list's Overlay; anything else: none) drawn over it.
+unsigned ItemImageFlags(bool Enabled, int Overlay);
+
 // A check box glyph (13 x 13, centred in R) in a state: the style's check box element, or the
 // classic framed box while style services are off. List views and check list boxes share it.
 void DrawCheckGlyph(HDC DC, const TRect& R, TCheckBoxState State, bool Enabled, bool Hot = false);

@@ -9,6 +9,7 @@
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/listview.h"
 #include "platform/widgets/treeview.h"
+#include "platform/widgets/widgetdraw.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/widgets/memo.h"
 #include "platform/windows/input.h"
@@ -36,6 +37,19 @@ namespace {
   TCustomStyleEngine::RegisterStyleHook<TScrollBar, TScrollBarStyleHook>();
   return true;
 }();
+
+// A hook that paints a window wholly itself: WM_ERASEBKGND leaves the ground alone, WM_PAINT
+// paints into the message's context (or between BeginPaint and EndPaint). True for those two.
+template <class F>
+bool PaintsWholly(HWND Wnd, TStyleHookMessage& Message, F&& Paint) {
+  if (Message.Msg == WM_ERASEBKGND) {
+    Message.Result = 1;
+    return true;
+  }
+  if (Message.Msg != WM_PAINT) return false;
+  kvwgt::PaintMessage(Wnd, Message.WParam, Paint);
+  return true;
+}
 }  // namespace
 
 // ---- TMouseTrackControlStyleHook ----------------------------------------------------------------
@@ -169,22 +183,7 @@ void TScrollBarStyleHook::WndProc(TStyleHookMessage& Message) {
   inherited::WndProc(Message);
   auto* bar = dynamic_cast<TScrollBar*>(Control());
   if (Handled() || !bar || !StyleActive()) return;
-  switch (Message.Msg) {
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      SetHandled(true);
-      return;
-    case WM_PAINT: {
-      HDC dc = reinterpret_cast<HDC>(Message.WParam);
-      PAINTSTRUCT ps;
-      if (!dc) dc = BeginPaint(Handle(), &ps);
-      if (dc) bar->PaintBar(dc, HasBorder());
-      if (!Message.WParam) EndPaint(Handle(), &ps);
-      SetHandled(true);
-      return;
-    }
-    default: return;
-  }
+  if (PaintsWholly(Handle(), Message, [&](HDC dc) { bar->PaintBar(dc, HasBorder()); })) SetHandled(true);
 }
 
 // ---- TComboBoxExStyleHook ------------------------------------------------------------------------
@@ -237,7 +236,7 @@ void TComboBoxExStyleHook::DrawItemContent(HDC DC, int Index, const TRect& R, bo
     int image = Selected && item->SelectedImageIndex() >= 0 ? item->SelectedImageIndex() : item->ImageIndex();
     if (image >= 0 && image < images->Count())
       ImageList_Draw(images->Handle(), image, DC, x, R.Top + std::max(0, (R.Height() - images->Height()) / 2),
-                     combo->Enabled() ? ILD_NORMAL : ILD_DISABLED);
+                     kvwgt::ItemImageFlags(combo->Enabled(), item->OverlayImageIndex()));
     x += images->Width() + 4;
   }
   TRect t(x + 2, R.Top, R.Right, R.Bottom);
@@ -280,11 +279,11 @@ void TComboBoxExStyleHook::Paint(HDC DC) {
     int index = static_cast<int>(SendMessage(Handle(), CB_GETCURSEL, 0, 0));
     TCustomImageList* images = ex ? ex->Images() : nullptr;
     if (images && index >= 0 && index < ex->ItemsEx()->Count() && !ex->StyleEx().Contains(csExNoEditImage)) {
-      int image = ex->ItemsEx()->Items(index)->ImageIndex();
+      TComboExItem* item = ex->ItemsEx()->Items(index);
       TRect face = ItemRect();
-      if (image >= 0 && image < images->Count())
-        ImageList_Draw(images->Handle(), image, DC, face.Left + 1, face.Top + (face.Height() - images->Height()) / 2,
-                       c->Enabled() ? ILD_NORMAL : ILD_DISABLED);
+      if (item->ImageIndex() >= 0 && item->ImageIndex() < images->Count())
+        ImageList_Draw(images->Handle(), item->ImageIndex(), DC, face.Left + 1, face.Top + (face.Height() - images->Height()) / 2,
+                       kvwgt::ItemImageFlags(c->Enabled(), item->OverlayImageIndex()));
     }
     (void)edit;
   } else {
@@ -307,20 +306,11 @@ void TComboBoxExStyleHook::Paint(HDC DC) {
 void TComboBoxExStyleHook::WndProc(TStyleHookMessage& Message) {
   inherited::WndProc(Message);
   if (Handled() || !StyleActive()) return;
+  if (PaintsWholly(Handle(), Message, [this](HDC dc) { Paint(dc); })) {
+    SetHandled(true);
+    return;
+  }
   switch (Message.Msg) {
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      SetHandled(true);
-      return;
-    case WM_PAINT: {
-      HDC dc = reinterpret_cast<HDC>(Message.WParam);
-      PAINTSTRUCT ps;
-      if (!dc) dc = BeginPaint(Handle(), &ps);
-      if (dc) Paint(dc);
-      if (!Message.WParam) EndPaint(Handle(), &ps);
-      SetHandled(true);
-      return;
-    }
     case WM_DRAWITEM: {
       auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
       if (!dis || dis->hwndItem != ListHandle()) return;
@@ -443,14 +433,7 @@ LRESULT TListViewStyleHook::HeaderProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM
   if (!StyleActive()) return CallWindowProc(own, Wnd, Msg, WParam, LParam);
   switch (Msg) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      HDC dc = reinterpret_cast<HDC>(WParam);
-      PAINTSTRUCT ps;
-      if (!dc) dc = BeginPaint(Wnd, &ps);
-      if (dc) PaintHeader(dc);
-      if (!WParam) EndPaint(Wnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: kvwgt::PaintMessage(Wnd, WParam, [this](HDC dc) { PaintHeader(dc); }); return 0;
     case WM_LBUTTONDOWN: {
       HDHITTESTINFO info;
       info.pt = LParamToPoint(LParam);

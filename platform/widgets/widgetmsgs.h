@@ -514,6 +514,10 @@ enum : UINT {
   TVM_GETITEMINDEX = TV_FIRST + 200,   // lParam: item; returns its index or -1
   TVM_GETITEMBYINDEX = TV_FIRST + 201, // wParam: index; returns the item or null
   TVM_GETITEMLEVEL = TV_FIRST + 202,   // lParam: item; 0 for top-level items, -1 for none
+  // Ours: an item's children by their place among them, and its place among its siblings.
+  TVM_GETCHILDCOUNT = TV_FIRST + 203,  // lParam: item (null: the top level); returns the count or -1
+  TVM_GETCHILDBYINDEX = TV_FIRST + 204,// wParam: index, lParam: item (null: the top level); the child or null
+  TVM_GETSIBLINGINDEX = TV_FIRST + 205,// lParam: item; its place among its siblings or -1
 };
 enum : WPARAM { TVSIL_NORMAL = 0, TVSIL_STATE = 2 };
 enum : WPARAM {

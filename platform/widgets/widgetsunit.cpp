@@ -9,6 +9,7 @@
 #include "platform/widgets/comboboxex.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/header.h"
+#include "platform/widgets/itemcontrol.h"
 #include "platform/widgets/listbox.h"
 #include "platform/widgets/listview.h"
 #include "platform/widgets/maskedit.h"
@@ -25,7 +26,7 @@ const TUnit& WidgetsUnit() {
   static const TUnit unit("kv_widgets", {&ControlsUnit()}, UnitClasses<
     TCustomEdit, TEdit, TCustomMaskEdit, TMaskEdit, TCustomMemo, TMemo, TScrollBar, TCustomUpDown,
     TUpDown, THeaderSection, THeaderSections, THeaderControl, TCustomTabControl, TTabControl,
-    TTabSheet, TPageControl, TCustomListBox, TListBox, TCheckListBox, TCustomComboBox, TComboBox,
+    TTabSheet, TPageControl, TCustomItemControl, TCustomListControl, TCustomListBox, TListBox, TCheckListBox, TCustomComboBox, TComboBox,
     TComboExItem, TComboExItems, TCustomComboBoxEx, TComboBoxEx, TTreeNode, TTreeNodes,
     TCustomTreeView, TTreeView, TIconOptions, TListColumn, TListColumns, TListItem, TListItems,
     TCustomListView, TListView, TMouseTrackControlStyleHook, TScrollingStyleHook,

@@ -89,3 +89,27 @@ TEST(EditText, CleaningIncomingText) {
   };
   for (auto& c : cases) EXPECT_EQ(CleanEditText(c.in, c.multi), c.out) << c.in;
 }
+
+// The quick check that text needs no cleaning, wherever in a long or short text the character
+// that needs it lies (the check looks at eight bytes at a time), and cleaning agreeing with it.
+TEST(CleanText, TheQuickCheckFindsWhatNeedsCleaning) {
+  struct TSpecial {
+    std::string Text;
+    bool Clean, CleanInMemo;
+  };
+  const TSpecial specials[] = {{"", true, true},          {"\t", true, true},          {"\n", false, true},
+                               {"\r", false, false},      {std::string(1, '\0'), false, false}, {"\x01", false, false},
+                               {"\x1F", false, false},    {"\x7F", false, false},      {"\xC3\xA9", true, true},
+                               {"\xE2\x82\xAC", true, true}, {"\xF0\x9F\x98\x80", true, true}, {"\xFF", false, false},
+                               {"\xC3", false, false},    {"\xED\xA0\x80", false, false}, {"~ ", true, true}};
+  for (size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u})
+    for (size_t at = 0; at <= length; at += 3)
+      for (const TSpecial& special : specials)
+        for (bool multi : {false, true}) {
+          std::string text(length, 'a');
+          text.insert(at, special.Text);
+          bool clean = multi ? special.CleanInMemo : special.Clean;
+          EXPECT_EQ(IsCleanEditText(text, multi), clean) << "length " << length << " at " << at << " multi " << multi;
+          EXPECT_EQ(CleanEditText(text, multi) == text, clean);
+        }
+}

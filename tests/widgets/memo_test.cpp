@@ -241,4 +241,72 @@ TEST_F(MemoTest, ManyLinesAddInLinearTime) {
   EXPECT_GT(FirstVisible(), 14000);
 }
 
+// Without a window the lines work in the control's text: every change gives the same text as
+// the window would, with one change notice per change that changed something.
+TEST_F(MemoTest, LinesWithoutAWindowMatchTheWindowsLines) {
+  struct TStep {
+    const char* What;
+    void (*Do)(TStrings*);
+  };
+  const TStep steps[] = {
+      {"add", [](TStrings* l) { l->Add("first"); }},
+      {"add more", [](TStrings* l) { l->Add("zweite Zeile \xC3\xBC\xC3\xA4"); }},
+      {"insert before the first", [](TStrings* l) { l->Insert(0, "\xE2\x82\xAC head"); }},
+      {"put a longer line", [](TStrings* l) { l->Put(1, "a longer first line"); }},
+      {"put the same line", [](TStrings* l) { l->Put(1, "a longer first line"); }},
+      {"insert in the middle", [](TStrings* l) { l->Insert(2, "middle"); }},
+      {"a line holding breaks", [](TStrings* l) { l->Add("one\r\ntwo\rthree"); }},
+      {"a line with bad bytes", [](TStrings* l) { l->Add("bad \xFF byte\x01"); }},
+      {"delete the middle", [](TStrings* l) { l->Delete(2); }},
+      {"delete the last", [](TStrings* l) { l->Delete(l->Count() - 1); }},
+      {"delete the first", [](TStrings* l) { l->Delete(0); }},
+      {"put the last", [](TStrings* l) { l->Put(l->Count() - 1, "last"); }},
+      {"empty line at the end", [](TStrings* l) { l->Add(""); }},
+      {"after the empty line", [](TStrings* l) { l->Add("after"); }},
+  };
+  auto* loose = New<TMemo>(form);
+  int looseChanges = 0, windowChanges = 0;
+  loose->OnChange = [&](TObject*) { ++looseChanges; };
+  memo->OnChange = [&](TObject*) { ++windowChanges; };
+  for (const TStep& step : steps) {
+    int looseBefore = looseChanges, windowBefore = windowChanges;
+    step.Do(loose->Lines());
+    step.Do(memo->Lines());
+    ASSERT_FALSE(loose->HandleAllocated());
+    EXPECT_EQ(loose->Text(), memo->Text()) << step.What;
+    ASSERT_EQ(loose->Lines()->Count(), memo->Lines()->Count()) << step.What;
+    for (int i = 0; i < memo->Lines()->Count(); ++i) EXPECT_EQ(loose->Lines()->Strings(i), memo->Lines()->Strings(i)) << step.What;
+    EXPECT_EQ(looseChanges - looseBefore, windowChanges - windowBefore > 0 ? 1 : 0) << step.What;
+  }
+  // Inside an update bracket the changes are told once, at its end.
+  looseChanges = 0;
+  loose->Lines()->BeginUpdate();
+  loose->Lines()->Add("one");
+  loose->Lines()->Insert(0, "zero");
+  loose->Lines()->Add("two");
+  EXPECT_EQ(looseChanges, 0);
+  EXPECT_EQ(loose->Lines()->Strings(0), "zero");
+  loose->Lines()->EndUpdate();
+  EXPECT_EQ(looseChanges, 1);
+  // Text set from code in between: the lines follow it.
+  loose->SetText("x\ny\n");
+  EXPECT_EQ(loose->Lines()->Count(), 2);
+  loose->Lines()->Add("z");
+  EXPECT_EQ(loose->Text(), "x\ny\nz\n");
+  EXPECT_THROW(loose->Lines()->Strings(3), EListError);
+  EXPECT_THROW(loose->Lines()->Delete(-1), EListError);
+  // The case of an upper-case memo applies to the lines added.
+  loose->SetCharCase(ecUpperCase);
+  loose->Lines()->Add("shout");
+  EXPECT_EQ(loose->Lines()->Strings(3), "SHOUT");
+  // The window made later takes the text; a window that goes leaves its text to the lines.
+  loose->SetParent(form);
+  EXPECT_EQ(loose->Lines()->Strings(3), "SHOUT");
+  loose->Lines()->Add("typed with a window");
+  loose->SetParent(nullptr);
+  ASSERT_FALSE(loose->HandleAllocated());
+  EXPECT_EQ(loose->Lines()->Count(), 5);
+  EXPECT_EQ(loose->Lines()->Strings(4), "TYPED WITH A WINDOW");
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // Tree view: nodes and their relations, lazy children filled while opening, refused expansions
 // and selections, a selection moved again from OnChange, label editing committed and cancelled,
 // custom drawing with the default-draw flag, keys, rectangles, sorting, nodes deleted inside
-// their own events, new windows and parking, and bad indexes.
+// their own events, new windows and parking (a frame not yet placed included), counted rows,
+// and bad indexes.
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "platform/core/exceptions.h"
@@ -371,6 +374,116 @@ TEST_F(TreeTest, BadIndexesRaiseListErrors) {
   EXPECT_EQ(t->Selected(), nullptr);
   t->Items()->Delete(foreign);
   EXPECT_EQ(other->Items()->Count(), 1);
+}
+
+class TNodesFrame : public TFrame {
+  KV_CLASS(TNodesFrame, TFrame)
+public:
+  explicit TNodesFrame(TComponent* AOwner) : TFrame(AOwner) {}
+};
+KV_IMPLEMENT_CLASS(TNodesFrame) {}
+
+// A frame read before it is placed (no window above the tree can be made yet) keeps the tree's
+// stored nodes; placed, the tree's window joins the frame's with the same nodes.
+TEST_F(TreeTest, AFrameNotYetPlacedKeepsItsTreesStoredNodes) {
+  const char* text = R"(object NodesFrame: TNodesFrame
+  Width = 300
+  Height = 200
+  object Folders: TTreeView
+    Left = 8
+    Top = 8
+    Width = 200
+    Height = 150
+    Items.Nodes = (
+      (0 'Desktop' 0 0 -1 0)
+      (1 'Documents' 1 1 -1 0)
+      (0 'Network' 2 2 -1 0))
+  end
+end
+)";
+  auto* frame = New<TNodesFrame>(form);
+  frame->InitComponent(text);
+  auto* tree = static_cast<TTreeView*>(frame->FindComponent("Folders"));
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(tree->Items()->Count(), 3);
+  TTreeNode* docs = tree->Items()->Item(1);
+  EXPECT_EQ(docs->Text(), "Documents");
+  EXPECT_EQ(docs->Parent(), tree->Items()->GetFirstNode());
+  EXPECT_FALSE(frame->HandleAllocated()) << "the frame waits for its place";
+  docs->Parent()->Expand(false);
+  frame->SetParent(form);
+  Application->ProcessMessages();
+  ASSERT_TRUE(tree->HandleAllocated());
+  EXPECT_EQ(GetParent(tree->Handle()), frame->Handle());
+  EXPECT_TRUE(IsWindowVisible(tree->Handle()));
+  EXPECT_EQ(tree->Items()->Item(1), docs) << "the same node objects";
+  EXPECT_EQ(tree->GetNodeAt(docs->DisplayRect(true).Left + 2, docs->DisplayRect(true).Top + 2), docs);
+  // A hidden tree joins when it shows.
+  auto* later = New<TTreeView>(form);
+  later->SetVisible(false);
+  auto* frame2 = New<TNodesFrame>(form);
+  later->SetParent(frame2);
+  later->Items()->Add(nullptr, "Waiting");
+  frame2->SetParent(form);
+  later->SetVisible(true);
+  EXPECT_EQ(GetParent(later->Handle()), frame2->Handle());
+  EXPECT_EQ(later->Items()->GetFirstNode()->Text(), "Waiting");
+}
+
+// Rows counted in the tree window agree with a walk of the open nodes through random changes:
+// the row of every node that shows, the node at every row, and the scroll range.
+TEST_F(TreeTest, CountedRowsAgreeWithTheOpenNodes) {
+  TTreeView* t = Make(220, 100);
+  std::mt19937 rng(17);
+  std::vector<TTreeNode*> nodes;
+  HWND h = t->Handle();
+  int ih = static_cast<int>(SendMessage(h, TVM_GETITEMHEIGHT, 0, 0));
+  for (int round = 0; round < 400; ++round) {
+    unsigned op = rng() % 10;
+    if (op < 5 || nodes.empty()) {
+      TTreeNode* parent = nodes.empty() || rng() % 4 == 0 ? nullptr : nodes[rng() % nodes.size()];
+      TTreeNode* n = rng() % 3 == 0 && parent ? t->Items()->AddChildFirst(parent, "n") : t->Items()->AddChild(parent, "n");
+      nodes.push_back(n);
+    } else if (op < 8) {
+      TTreeNode* n = nodes[rng() % nodes.size()];
+      if (n->Expanded()) n->Collapse(false);
+      else n->Expand(false);
+    } else {
+      TTreeNode* n = nodes[rng() % nodes.size()];
+      std::vector<TTreeNode*> gone;
+      for (TTreeNode* k : nodes) {
+        bool inside = false;
+        for (TTreeNode* p = k; p && !inside; p = p->Parent()) inside = p == n;
+        if (inside) gone.push_back(k);
+      }
+      n->Delete();
+      for (TTreeNode* g : gone) nodes.erase(std::find(nodes.begin(), nodes.end(), g));
+    }
+    if (round % 20) continue;
+    // The walk: top-level nodes and, below every open node, its children.
+    std::vector<TTreeNode*> rows;
+    std::function<void(TTreeNode*)> walk = [&](TTreeNode* n) {
+      for (; n; n = n->getNextSibling()) {
+        rows.push_back(n);
+        if (n->Expanded()) walk(n->GetFirstChild());
+      }
+    };
+    walk(t->Items()->GetFirstNode());
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(h, SB_VERT, &si);
+    ASSERT_EQ(si.nMax + 1, std::max<int>(1, static_cast<int>(rows.size()))) << "round " << round;
+    t->SetTopItem(rows.empty() ? nullptr : rows.front());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i % 5 == 0) t->SetTopItem(rows[i]);  // scrolled along, so every row gets into view
+      int top = t->TopItem() ? static_cast<int>(std::find(rows.begin(), rows.end(), t->TopItem()) - rows.begin()) : 0;
+      ASSERT_EQ(rows[i]->DisplayRect(false).Top, (static_cast<int>(i) - top) * ih) << "round " << round << " row " << i;
+      if (static_cast<int>(i) - top < 100 / ih) {
+        ASSERT_EQ(t->GetNodeAt(40, (static_cast<int>(i) - top) * ih + 2), rows[i]) << "round " << round << " row " << i;
+      }
+      ASSERT_EQ(rows[i]->GetNextVisible(), i + 1 < rows.size() ? rows[i + 1] : nullptr);
+    }
+  }
 }
 
 }  // namespace
