@@ -193,22 +193,11 @@ BENCHMARK(BM_VectorFill_100000)->Unit(benchmark::kMillisecond);
 
 // Target: under 50 ms.
 static void BM_ListBoxFill_100000(benchmark::State& state) {
-  TForm* f = MakeForm();
-  auto* l = New<TListBox>(f);
-  l->SetParent(f);
-  l->SetBounds(10, 10, 400, 400);
-  Application->ProcessMessages();
   std::vector<String> texts;
   for (int i = 0; i < 100000; ++i) texts.push_back(ItemText(i));
-  for (auto _ : state) {
-    l->Items()->BeginUpdate();
-    l->Items()->Clear();
-    for (const String& s : texts) l->Items()->Add(s);
-    l->Items()->EndUpdate();
-    Application->ProcessMessages();
-  }
-  if (l->Count() != 100000) state.SkipWithError("the list was not filled");
-  Free(f);
+  widgetsbench::FillListBox(state, false, texts, [&](TListBox* l) {
+    if (l->Count() != 100000) state.SkipWithError("the list was not filled");
+  });
 }
 BENCHMARK(BM_ListBoxFill_100000)->Unit(benchmark::kMillisecond);
 KV_BASELINE(BM_ListBoxFill_100000, BM_VectorFill_100000);

@@ -44,24 +44,10 @@ BENCHMARK(BM_VectorSort_100000)->Unit(benchmark::kMillisecond);
 
 // Target: within 3x the sort.
 static void BM_SortedListBoxFill_100000(benchmark::State& state) {
-  TForm* f = widgetsbench::MakeForm();
-  f->Show();
-  auto* l = New<TListBox>(f);
-  l->SetParent(f);
-  l->SetBounds(10, 10, 400, 400);
-  l->SetSorted(true);
-  Application->ProcessMessages();
-  const std::vector<String>& texts = ShuffledTexts();
-  for (auto _ : state) {
-    l->Items()->BeginUpdate();
-    l->Items()->Clear();
-    for (const String& s : texts) l->Items()->Add(s);
-    l->Items()->EndUpdate();
-    Application->ProcessMessages();
-  }
-  if (l->Count() != 100000 || CompareText(l->Items()->Strings(0), l->Items()->Strings(1)) > 0)
-    state.SkipWithError("the list was not filled in order");
-  Free(f);
+  widgetsbench::FillListBox(state, true, ShuffledTexts(), [&](TListBox* l) {
+    if (l->Count() != 100000 || CompareText(l->Items()->Strings(0), l->Items()->Strings(1)) > 0)
+      state.SkipWithError("the list was not filled in order");
+  });
 }
 BENCHMARK(BM_SortedListBoxFill_100000)->Unit(benchmark::kMillisecond);
 KV_BASELINE(BM_SortedListBoxFill_100000, BM_VectorSort_100000);

@@ -5,9 +5,11 @@
 // It holds a canvas for their drawing events, sends the window's messages only while there is a
 // window, checks indexes (EListError), keeps references to image lists with free notifications,
 // hands the font to the window and brings the window's colours up to date when the font, the
-// colour, the enabling or the style changes (UpdateColors), and puts the questions a handler may
-// answer with a refusal (Allowed). Its published properties (TabStop, ParentColor, Color) are
-// those of every item control.
+// colour, the enabling or the style changes (UpdateColors), puts the questions a handler may
+// answer with a refusal (Allowed), keeps the update brackets of the items, and (for the tree and
+// list view, whose nodes and items may go inside their own events) counts the messages at work.
+// Its published properties (TabStop, ParentColor, Color) are those of every item control.
+// TCustomListControl adds what the list box and the combo box share.
 #include <memory>
 
 #include "platform/controls/customcontrol.h"
