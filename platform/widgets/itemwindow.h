@@ -134,12 +134,12 @@ bool TItemWindow::DrawItemAsked(HDC DC, bool AskEach, COLORREF Text, COLORREF Ba
 // Fills a custom-draw request of any of the item windows (NMTVCUSTOMDRAW, NMLVCUSTOMDRAW) and
 // sends it; the colours come back through Text and Back.
 template <class N>
-LRESULT SendCustomDraw(HWND Wnd, N& Cd, DWORD Stage, HDC DC, const TRect& R, ULONG_PTR Spec, UINT State, LPARAM Param,
+LRESULT SendCustomDraw(HWND Wnd, N& Cd, DWORD Stage, HDC DC, const TRect& R, ULONG_PTR ItemId, UINT State, LPARAM Param,
                        COLORREF* Text, COLORREF* Back) {
   Cd.nmcd.dwDrawStage = Stage;
   Cd.nmcd.hdc = DC;
   Cd.nmcd.rc = R;
-  Cd.nmcd.dwItemSpec = Spec;
+  Cd.nmcd.dwItemSpec = ItemId;
   Cd.nmcd.uItemState = State;
   Cd.nmcd.lItemlParam = Param;
   Cd.clrText = Text ? *Text : 0;
