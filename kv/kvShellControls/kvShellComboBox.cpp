@@ -289,9 +289,23 @@ void TkvCustomShellComboBox::Change() {
   if (!DroppedDown()) SyncLinkedControls();
 }
 
+namespace {
+// True while the item can still be reached by its parsing name (a folder deleted since the
+// entries were built cannot).
+bool StillThere(const TkvShellFolder* Folder) {
+  PItemIDList parsed = nullptr;
+  const bool ok = SUCCEEDED(GetDesktopInterface()->ParseDisplayName(nullptr, nullptr, Folder->PathName(), nullptr, &parsed, nullptr)) && parsed;
+  FreeItemIdList(parsed);
+  return ok;
+}
+}  // namespace
+
 void TkvCustomShellComboBox::Click() {
   const int index = ItemIndex();
-  if (TkvShellFolder* f = index >= 0 ? GetFolder(index) : nullptr) {
+  TkvShellFolder* f = index >= 0 ? GetFolder(index) : nullptr;
+  // A chosen folder that has gone: the nearest one above it that is still there.
+  while (f && f->Parent() && !StillThere(f)) f = f->Parent();
+  if (f) {
     TItemIdList list(CloneItemIdList(f->FFullPIDL));
     {
       TFlagScope updating(FUpdating);

@@ -9,6 +9,7 @@
 #include "kv/kvShellControls/kvShellControls.h"
 #include "platform/streaming/formreader.h"
 #include "platform/widgets/widgetmsgs.h"
+#include "platform/windows/paint.h"
 #include "shell/shelltree.h"
 
 using namespace kalvora;
@@ -218,4 +219,199 @@ TEST_F(ShellComboBoxTest, ImagesAndTheImageIndexEvent) {
   Free(images);
   EXPECT_EQ(SendMessage(c->Handle(), CBEM_GETIMAGELIST, 0, 0), reinterpret_cast<LRESULT>(SystemImageList(false)))
       << "a freed image list gives the system's back";
+}
+
+TEST_F(ShellComboBoxTest, TheThreeLinkedControlsAlwaysShowOneFolder) {
+  auto* c = MakeCombo(Dir.string());
+  auto* t = MakeTree(Dir.string());
+  auto* list = MakeList(Dir.string());
+  c->SetShellTreeView(t);
+  c->SetShellListView(list);
+  EXPECT_EQ(t->ShellComboBox(), c);
+  EXPECT_EQ(list->ShellComboBox(), c);
+  t->SetShellListView(list);
+  const String sub10 = (Dir / "sub10").string(), deep = (Dir / "sub10" / "deep").string(),
+               deeper = (Dir / "sub10" / "deep" / "deeper").string();
+  auto expectAll = [&](const String& Path, const char* What) {
+    EXPECT_EQ(c->Path(), Path) << What;
+    EXPECT_EQ(t->Path(), Path) << What;
+    EXPECT_EQ(list->Path(), Path) << What;
+  };
+  // Chosen in the combo box with the keys.
+  ChooseWithKeys(c, IndexOf(c, "sub10"));
+  expectAll(sub10, "chosen in the combo box");
+  // Chosen in the tree: the combo box inserts the chain below sub10.
+  TTreeNode* sub10Node = Child(t->Items()->GetFirstNode(), "sub10");
+  sub10Node->Expand(false);
+  t->SetSelected(Child(sub10Node, "deep"));
+  expectAll(deep, "chosen in the tree");
+  EXPECT_EQ(Entries(c)[static_cast<size_t>(c->ItemIndex())], (TEntry{"deep", 2}));
+  // Navigated in the list.
+  list->SetPath(deeper);
+  expectAll(deeper, "navigated in the list");
+  EXPECT_EQ(Selected(c), "deeper");
+  // Set by code on the combo box.
+  c->SetPath((Dir / "Alpha").string());
+  expectAll((Dir / "Alpha").string(), "the combo box's Path");
+  // A new root on one reaches the other two.
+  c->SetRoot(sub10);
+  EXPECT_EQ(t->Root(), sub10);
+  EXPECT_EQ(list->Root(), sub10);
+  EXPECT_EQ(Entries(c), (std::vector<TEntry>{{"sub10", 0}, {"deep", 1}}));
+  list->SetRoot(Dir.string());
+  EXPECT_EQ(c->Root(), Dir.string());
+  EXPECT_EQ(t->Root(), Dir.string());
+  // Unlinking from either side; a freed partner is forgotten.
+  t->SetShellComboBox(nullptr);
+  EXPECT_EQ(c->ShellTreeView(), nullptr);
+  c->SetShellTreeView(t);
+  EXPECT_EQ(t->ShellComboBox(), c);
+  c->SetShellListView(nullptr);
+  EXPECT_EQ(list->ShellComboBox(), nullptr);
+  list->SetShellComboBox(c);
+  EXPECT_EQ(c->ShellListView(), list);
+  Free(t);
+  EXPECT_EQ(c->ShellTreeView(), nullptr);
+  Free(c);
+  EXPECT_EQ(list->ShellComboBox(), nullptr);
+}
+
+TEST_F(ShellComboBoxTest, ChoosingInTheDroppedDownListMovesTheLinkedViews) {
+  auto* c = MakeCombo(Dir.string());
+  auto* t = MakeTree(Dir.string());
+  auto* list = MakeList(Dir.string());
+  c->SetShellTreeView(t);
+  c->SetShellListView(list);
+  int changes = 0, clicks = 0;
+  c->OnChange = [&](TObject*) { ++changes; };
+  c->OnClick = [&](TObject*) { ++clicks; };
+  c->SetFocus();
+  c->SetDroppedDown(true);
+  HWND drop = c->ListHandle();
+  ASSERT_NE(drop, nullptr);
+  UpdateWindow(drop);
+  TRect r;
+  SendMessage(drop, LB_GETITEMRECT, static_cast<WPARAM>(IndexOf(c, "sub2")), reinterpret_cast<LPARAM>(&r));
+  TPoint at(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+  ClientToScreen(drop, &at);
+  Headless::Click(at.X, at.Y);
+  Application->ProcessMessages();
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(Selected(c), "sub2");
+  EXPECT_EQ(t->Path(), (Dir / "sub2").string());
+  EXPECT_EQ(list->Path(), (Dir / "sub2").string());
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(changes, 1);
+  // Code moves raise no events.
+  c->SetPath(Dir.string());
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ShellComboBoxTest, AFolderDeletedOnDiskWhileShownInAllThree) {
+  auto* c = MakeCombo(Dir.string());
+  auto* t = MakeTree(Dir.string());
+  auto* list = MakeList(Dir.string());
+  c->SetShellTreeView(t);
+  c->SetShellListView(list);
+  t->SetShellListView(list);
+  c->SetPath((Dir / "sub10" / "deep").string());
+  ASSERT_EQ(t->Path(), (Dir / "sub10" / "deep").string());
+  fs::remove_all(Dir / "sub10");
+  // The tree's refresh drops it and moves the others to the refreshed folder.
+  t->Refresh(t->Items()->GetFirstNode());
+  EXPECT_EQ(Child(t->Items()->GetFirstNode(), "sub10"), nullptr);
+  EXPECT_EQ(t->Path(), Dir.string());
+  EXPECT_EQ(list->Path(), Dir.string());
+  EXPECT_EQ(c->Path(), Dir.string());
+  EXPECT_EQ(IndexOf(c, "sub10"), -1) << "the rebuilt list has no entry of the deleted folder";
+  // Choosing an entry whose folder has gone since the list was built: the three go to the
+  // nearest folder that is still there.
+  c->SetPath((Dir / "Alpha").string());
+  ASSERT_EQ(IndexOf(c, "sub2"), c->ItemIndex() + 1);
+  fs::remove_all(Dir / "sub2");
+  c->SetFocus();
+  EXPECT_NO_THROW(Headless::KeyPress(VK_DOWN));
+  Application->ProcessMessages();
+  EXPECT_EQ(c->Path(), Dir.string());
+  EXPECT_EQ(t->Path(), Dir.string());
+  EXPECT_EQ(list->Path(), Dir.string());
+  EXPECT_EQ(IndexOf(c, "sub2"), -1);
+  EXPECT_TRUE(fs::is_directory(Dir / "Alpha"));
+}
+
+TEST_F(ShellComboBoxTest, RenamingATreeNodeRenamesTheFolderAndKeepsTheLinkedViewsInStep) {
+  auto* c = MakeCombo(Dir.string());
+  auto* t = MakeTree<TRenamingTree>(Dir.string());
+  auto* list = MakeList(Dir.string());
+  c->SetShellTreeView(t);
+  c->SetShellListView(list);
+  t->SetShellListView(list);
+  c->SetPath((Dir / "sub10" / "deep").string());
+  TTreeNode* deep = t->Selected();
+  ASSERT_TRUE(deep && deep->Text() == "deep");
+  t->EndEdit(deep, "renamed");
+  EXPECT_TRUE(fs::is_directory(Dir / "sub10" / "renamed" / "deeper"));
+  EXPECT_FALSE(fs::exists(Dir / "sub10" / "deep"));
+  const String renamed = (Dir / "sub10" / "renamed").string();
+  EXPECT_EQ(t->Path(), renamed);
+  EXPECT_EQ(list->Path(), renamed);
+  EXPECT_EQ(c->Path(), renamed);
+  EXPECT_EQ(Selected(c), "renamed");
+  // A listed entry renamed in the tree shows its new name in the combo box.
+  TTreeNode* alpha = Child(t->Items()->GetFirstNode(), "Alpha");
+  t->SetSelected(alpha);
+  t->EndEdit(alpha, "Beta");
+  EXPECT_EQ(IndexOf(c, "Alpha"), -1);
+  EXPECT_EQ(Selected(c), "Beta");
+  EXPECT_EQ(list->Path(), (Dir / "Beta").string());
+}
+
+TEST_F(ShellComboBoxTest, DefaultsAndFormDescriptionRoundTrip) {
+  ExpectDefaultsMatchRegistry<TkvShellComboBox>();
+  auto* fresh = New<TkvShellComboBox>(nullptr);
+  EXPECT_EQ(fresh->Root(), "rfDesktop");
+  EXPECT_EQ(fresh->ObjectTypes(), TkvShellObjectTypes{otFolders});
+  EXPECT_EQ(fresh->Style(), csExDropDownList);
+  EXPECT_EQ(fresh->DropDownCount(), 15);
+  EXPECT_TRUE(fresh->UseShellImages());
+  Free(fresh);
+  const String text = "object ComboForm: TComboForm\n"
+                      "  Left = 0\n  Top = 0\n  Width = 700\n  Height = 300\n"
+                      "  object Combo: TkvShellComboBox\n"
+                      "    Left = 8\n    Top = 8\n    Width = 200\n    Height = 24\n"
+                      "    Root = '" + Dir.string() + "'\n"
+                      "    ShellTreeView = Tree\n"
+                      "    ShellListView = List\n"
+                      "    UseShellImages = False\n"
+                      "  end\n"
+                      "  object Tree: TkvShellTreeView\n"
+                      "    Left = 8\n    Top = 40\n    Width = 200\n    Height = 250\n"
+                      "    Root = '" + Dir.string() + "'\n"
+                      "  end\n"
+                      "  object List: TkvShellListView\n"
+                      "    Left = 220\n    Top = 40\n    Width = 300\n    Height = 250\n"
+                      "    Root = '" + Dir.string() + "'\n"
+                      "  end\n"
+                      "end\n";
+  auto* f = New<TComboForm>(nullptr);
+  ReadComponentFromText(f, text);
+  auto* combo = static_cast<TkvShellComboBox*>(f->FindComponent("Combo"));
+  auto* tree = static_cast<TkvShellTreeView*>(f->FindComponent("Tree"));
+  auto* list = static_cast<TkvShellListView*>(f->FindComponent("List"));
+  ASSERT_TRUE(combo && tree && list);
+  EXPECT_EQ(combo->Root(), Dir.string());
+  EXPECT_FALSE(combo->UseShellImages());
+  EXPECT_EQ(combo->ShellTreeView(), tree);
+  EXPECT_EQ(combo->ShellListView(), list);
+  EXPECT_EQ(tree->ShellComboBox(), combo);
+  EXPECT_EQ(list->ShellComboBox(), combo);
+  EXPECT_EQ(Entries(combo), (std::vector<TEntry>{{"tree", 0}, {"Alpha", 1}, {"sub2", 1}, {"sub10", 1}}));
+  const String written = WriteComponentToText(f);
+  EXPECT_EQ(written.find("ItemsEx"), String::npos) << "the entries are not stored\n" << written;
+  EXPECT_EQ(written.find("DropDownCount"), String::npos) << written;
+  auto* again = New<TComboForm>(nullptr);
+  ReadComponentFromText(again, written);
+  EXPECT_EQ(WriteComponentToText(again), written);
+  Free(again);
+  Free(f);
 }
