@@ -11,6 +11,7 @@
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/paint.h"
 #include "shell/shelltree.h"
+#include "shellviews.h"
 
 using namespace kalvora;
 using namespace kvtest;
@@ -23,13 +24,6 @@ public:
   explicit TComboForm(TComponent* AOwner) : TForm(AOwner) {}
 };
 KV_IMPLEMENT_CLASS(TComboForm) {}
-
-// Opens the end of in-place editing to the tests.
-class TRenamingTree : public TkvShellTreeView {
-public:
-  explicit TRenamingTree(TComponent* AOwner) : TkvShellTreeView(AOwner) {}
-  void EndEdit(TTreeNode* Node, const String& Text) { Edit(Node, Text, false); }
-};
 
 struct TEntry {
   String Caption;
@@ -109,11 +103,7 @@ protected:
       ASSERT_NE(C->ItemIndex(), before) << "the key moved nothing";
     }
   }
-  static TTreeNode* Child(TTreeNode* Node, const String& Text) {
-    for (int i = 0; Node && i < Node->Count(); ++i)
-      if (Node->Item(i)->Text() == Text) return Node->Item(i);
-    return nullptr;
-  }
+  static TTreeNode* Child(TTreeNode* Node, const String& Text) { return ChildNode(Node, Text); }
 };
 }  // namespace
 
@@ -341,7 +331,7 @@ TEST_F(ShellComboBoxTest, AFolderDeletedOnDiskWhileShownInAllThree) {
 
 TEST_F(ShellComboBoxTest, RenamingATreeNodeRenamesTheFolderAndKeepsTheLinkedViewsInStep) {
   auto* c = MakeCombo(Dir.string());
-  auto* t = MakeTree<TRenamingTree>(Dir.string());
+  auto* t = MakeTree<TEditableTree>(Dir.string());
   auto* list = MakeList(Dir.string());
   c->SetShellTreeView(t);
   c->SetShellListView(list);

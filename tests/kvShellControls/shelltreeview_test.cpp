@@ -15,6 +15,7 @@
 #include "platform/shell/shellexec.h"
 #include "platform/streaming/formreader.h"
 #include "shell/shelltree.h"
+#include "shellviews.h"
 
 using namespace kalvora;
 using namespace kvtest;
@@ -27,13 +28,6 @@ public:
   explicit TTreeForm(TComponent* AOwner) : TForm(AOwner) {}
 };
 KV_IMPLEMENT_CLASS(TTreeForm) {}
-
-// Opens the end of in-place editing to the tests.
-class TEditableTree : public TkvShellTreeView {
-public:
-  explicit TEditableTree(TComponent* AOwner) : TkvShellTreeView(AOwner) {}
-  void EndEdit(TTreeNode* Node, const String& Text) { Edit(Node, Text, false); }
-};
 
 class ShellTreeViewTest : public ControlsTest {
 protected:
@@ -78,11 +72,7 @@ protected:
     for (int i = 0; i < Node->Count(); ++i) out.push_back(Node->Item(i)->Text());
     return out;
   }
-  static TTreeNode* Child(TTreeNode* Node, const String& Text) {
-    for (int i = 0; i < Node->Count(); ++i)
-      if (Node->Item(i)->Text() == Text) return Node->Item(i);
-    return nullptr;
-  }
+  static TTreeNode* Child(TTreeNode* Node, const String& Text) { return ChildNode(Node, Text); }
 };
 }  // namespace
 
