@@ -172,6 +172,7 @@ void TkvCustomShellTreeView::SetNodeImages(TTreeNode* Node) const {
   const int open = ShellIconIndex(f->FFullPIDL, false, true);
   Node->SetImageIndex(closed);
   Node->SetSelectedIndex(open > 0 ? open : closed);
+  Node->SetOverlayIndex(f->OverlayIndex());
 }
 
 void TkvCustomShellTreeView::SetUseShellImages(bool Value) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "controls/support.h"
 #include "kv/kvShellControls/kvShellControls.h"
 #include "platform/streaming/formreader.h"
@@ -404,4 +406,48 @@ TEST_F(ShellComboBoxTest, DefaultsAndFormDescriptionRoundTrip) {
   EXPECT_EQ(WriteComponentToText(again), written);
   Free(again);
   Free(f);
+}
+
+TEST_F(ShellComboBoxTest, LinksCarryTheLinkBadgeInAllThreeViews) {
+  fs::create_directory_symlink(Dir / "sub2", Dir / "link");  // no subfolders: no button, like Alpha
+  fs::create_symlink(Dir / "file.txt", Dir / "file-link.txt");
+  auto* c = MakeCombo(Dir.string());
+  auto* t = MakeTree(Dir.string());
+  auto* list = MakeList(Dir.string());
+  // Entries and nodes: the link to a folder is listed as a folder, with the badge.
+  const int link = IndexOf(c, "link");
+  ASSERT_GT(link, 0);
+  EXPECT_EQ(c->ItemsEx()->Items(link)->OverlayImageIndex(), kShellLinkOverlay);
+  EXPECT_EQ(c->ItemsEx()->Items(IndexOf(c, "Alpha"))->OverlayImageIndex(), -1);
+  TTreeNode* root = t->Items()->GetFirstNode();
+  TTreeNode* linkNode = Child(root, "link");
+  TTreeNode* alpha = Child(root, "Alpha");
+  ASSERT_TRUE(linkNode && alpha);
+  EXPECT_EQ(linkNode->OverlayIndex(), kShellLinkOverlay);
+  EXPECT_EQ(alpha->OverlayIndex(), -1);
+  // Rows of the file list: the file link has it, the file does not.
+  std::map<String, int> overlays;
+  for (int i = 0; i < list->FolderCount(); ++i) overlays[list->Items()->Item(i)->Caption()] = list->Items()->Item(i)->OverlayIndex();
+  EXPECT_EQ(overlays["file-link.txt"], kShellLinkOverlay);
+  EXPECT_EQ(overlays["file.txt"], -1);
+  EXPECT_EQ(overlays["link"], kShellLinkOverlay);
+  // Drawn: the link's icon differs from a plain folder's in its lower left corner only.
+  const TRect a = alpha->DisplayRect(true), l = linkNode->DisplayRect(true);
+  ASSERT_EQ(a.Left, l.Left);
+  UpdateWindow(t->Handle());
+  TSurface s;
+  ASSERT_TRUE(Headless::CaptureWindow(t->Handle(), &s, true));
+  int lowerLeft = 0, upperRight = 0;
+  for (int dy = 0; dy < a.Height(); ++dy)
+    for (int x = 0; x < a.Left; ++x) {
+      if ((s.Row(a.Top + dy)[x] & 0xFFFFFF) == (s.Row(l.Top + dy)[x] & 0xFFFFFF)) continue;
+      (dy >= a.Height() / 2 ? lowerLeft : upperRight)++;
+    }
+  EXPECT_GT(lowerLeft, 10) << "the badge";
+  EXPECT_EQ(upperRight, 0);
+  // Without shell images there is no badge.
+  c->SetUseShellImages(false);
+  c->SetRoot((Dir / "sub2").string());
+  c->SetRoot(Dir.string());
+  EXPECT_EQ(c->ItemsEx()->Items(IndexOf(c, "link"))->OverlayImageIndex(), -1);
 }

@@ -1,6 +1,7 @@
 // The folder combo box, the folder tree and the file list linked, on a fixed temporary tree, in
 // the six looks: build/sheets/shell-linked-<look>.png. Left: the three showing one folder two
-// levels below the root; right: the combo box's list dropped down over them.
+// levels below the root (links marked with the link badge); right: the combo box's list
+// dropped down over them.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -23,6 +24,9 @@ TEST(ShellLinkedSheet, TheThreeLinkedControlsInTheSixLooks) {
     fs::create_directories(dir / d);
   for (const char* f : {"icon16.png", "icon32.png", "readme.txt", "logo.svg"})
     tree.Write(dir / "Alpha/Designs" / f, std::string(1200, 'x'));
+  // Links carry the link badge in all three.
+  fs::create_directory_symlink(dir / "Beta", dir / "Shortcut");
+  fs::create_symlink(dir / "Alpha/Designs/logo.svg", dir / "Alpha/Designs/logo-link.svg");
   time_t t = 1700000000;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     struct timespec ts[2] = {{t, 0}, {t, 0}};
@@ -55,7 +59,7 @@ TEST(ShellLinkedSheet, TheThreeLinkedControlsInTheSixLooks) {
   Application->ProcessMessages();
   ASSERT_EQ(folders->Path(), (dir / "Alpha" / "Designs").string());
   ASSERT_EQ(files->Path(), folders->Path());
-  ASSERT_EQ(combo->ItemsEx()->Count(), 5);
+  ASSERT_EQ(combo->ItemsEx()->Count(), 6);
 
   auto grab = [&](TBitmap& Sheet, int Index) {
     TSurface screen;
