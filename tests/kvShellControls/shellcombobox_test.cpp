@@ -34,19 +34,8 @@ struct TEntry {
 };
 std::ostream& operator<<(std::ostream& S, const TEntry& E) { return S << "{" << E.Caption << ", " << E.Indent << "}"; }
 
-class ShellComboBoxTest : public ControlsTest {
+class ShellComboBoxTest : public ShellViewsTest {
 protected:
-  TShellTree Tree;
-  fs::path Dir;
-  TForm* Form = nullptr;
-  void SetUp() override {
-    ControlsTest::SetUp();
-    Dir = Tree.Home / "tree";
-    fs::create_directories(Dir / "sub10" / "deep" / "deeper");
-    fs::create_directories(Dir / "sub2");
-    fs::create_directories(Dir / "Alpha");
-    Tree.Write(Dir / "file.txt", "x");
-  }
   TForm* TheForm() {
     if (!Form) {
       Form = MakeForm(50, 50, 900, 500);

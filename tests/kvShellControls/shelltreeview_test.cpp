@@ -29,24 +29,8 @@ public:
 };
 KV_IMPLEMENT_CLASS(TTreeForm) {}
 
-class ShellTreeViewTest : public ControlsTest {
+class ShellTreeViewTest : public ShellViewsTest {
 protected:
-  TShellTree Tree;
-  fs::path Dir;
-  TForm* Form = nullptr;
-  void SetUp() override {
-    ControlsTest::SetUp();
-    Dir = Tree.Home / "tree";
-    fs::create_directories(Dir / "sub10" / "deep" / "deeper");
-    fs::create_directories(Dir / "sub2");
-    fs::create_directories(Dir / "Alpha");
-    Tree.Write(Dir / "file.txt", "x");
-    Tree.Write(Dir / "sub2" / "only-a-file.txt", "y");
-  }
-  void TearDown() override {
-    Application->OnException = nullptr;
-    ControlsTest::TearDown();
-  }
   template <class T = TkvShellTreeView>
   T* MakeTree(const fs::path& Root) {
     if (!Form) {
