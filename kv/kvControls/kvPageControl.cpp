@@ -432,7 +432,8 @@ void TkvPageControl::ReDrawTabs() {
 void TkvPageControl::RedrawTab(int Index) {
   if (Index < 0 || Index >= Tabs()->Count() || !HandleAllocated()) return;
   // The tab as painted: the selected one is 2 pixels larger every way.
-  TRect r = TabRect(Index).Inflated(2, 2);
+  TRect r = TabRect(Index);
+  if (Index == TabIndex()) r.Inflate(2, 2);
   InvalidateRect(Handle(), &r, false);
 }
 
@@ -950,7 +951,7 @@ namespace {
 // or two tabs, and the others are not drawn at all (the faces reach a little past their
 // rectangles: shadows, the selected tab's edges).
 bool TabShows(TCanvas* Canvas, const TRect& R) {
-  constexpr int kOverhang = 4;
+  constexpr int kOverhang = 0;
   return RectVisible(Canvas->Handle(), R.Inflated(kOverhang, kOverhang));
 }
 }  // namespace
