@@ -21,7 +21,7 @@ namespace textengine {
 struct TLineMask {
   pixman_image_t* Image = nullptr;  // a8; null when the line leaves no ink
   TPoint Offset;                    // the mask's top-left from the line's pen origin
-  bool Plain = true;                // false: coloured or per-channel glyphs, drawn through cairo
+  bool Plain = true;  // false: drawn through cairo (coloured or per-channel glyphs, or too large to keep)
   TLineMask() = default;
   TLineMask(const TLineMask&) = delete;
   TLineMask& operator=(const TLineMask&) = delete;
@@ -91,6 +91,12 @@ std::shared_ptr<const TLineMask> RenderLineMask(const TLaidLine& line, const TTe
   if (ink.width > 0 && ink.height > 0)
     UnionRect(area, area,
               TRect(ink.x - kMargin, ink.y - kMargin, ink.x + ink.width + kMargin, ink.y + ink.height + kMargin));
+  // The layout cache holds up to 1024 layouts: a very long line is not worth its memory.
+  constexpr int64_t kMaxMaskPixels = int64_t{1} << 17;
+  if (int64_t{area.Width()} * area.Height() > kMaxMaskPixels) {
+    mask->Plain = false;
+    return mask;
+  }
   cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.Width(), area.Height());
   cairo_t* cr = cairo_create(target);
   cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
