@@ -187,7 +187,7 @@ namespace {
 using kvbench::TPeerControl;
 using kvbench::TPeerKind;
 
-bool NameHas(const String& Name, const char* Part) { return Name.find(Part) != String::npos; }
+bool NameHas(const String& Name, const char* Fragment) { return Name.find(Fragment) != String::npos; }
 
 // The kind of peer widget that stands for a control, by what the control is.
 TPeerKind PeerKindOf(const TControl* c) {
