@@ -5,7 +5,8 @@
 // an X display: run the benchmark under xvfb-run.
 //
 // And the main window's full repaint in each look, beside a copy of the window's frame, and
-// each look's repaint interleaved with the native look's in the same run.
+// each look's repaint interleaved with the native look's in the same run; and, where Qt 5
+// Widgets is installed, a page's repaint beside the same page rebuilt with Qt's widgets.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,11 +19,14 @@
 
 #include "app/MainUnit.h"
 #include "bench.h"
+#include "qtpeer.h"
+#include "kv/kvAdvancedControls/kvLinkBar.h"
 #include "platform/controls/application.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/themes/looks.h"
 #include "platform/windows/backend.h"
 #include "platform/windows/headless.h"
+#include "platform/widgets/itemcontrol.h"
 #include "platform/windows/paint.h"
 
 extern char** environ;
@@ -178,13 +182,107 @@ static void BM_LookVsNativeRepaint(benchmark::State& state) {
   state.counters["vs_native"] = nativeSeconds > 0 ? lookSeconds / nativeSeconds : 0;
 }
 
+#ifdef KV_HAVE_QT_PEER
+namespace {
+using kvbench::TPeerControl;
+using kvbench::TPeerKind;
+
+bool NameHas(const String& Name, const char* Fragment) { return Name.find(Fragment) != String::npos; }
+
+// The kind of peer widget that stands for a control, by what the control is.
+TPeerKind PeerKindOf(const TControl* c) {
+  const String name = c->ClassName();
+  if (NameHas(name, "CheckListBox") || NameHas(name, "ListBox") || NameHas(name, "LinkBar")) return TPeerKind::ListBox;
+  if (NameHas(name, "ComboBox") || NameHas(name, "ColorBox")) return TPeerKind::ComboBox;
+  if (NameHas(name, "CheckBox")) return TPeerKind::CheckBox;
+  if (NameHas(name, "RadioButton")) return TPeerKind::RadioButton;
+  if (NameHas(name, "GroupBox") || NameHas(name, "RadioGroup") || NameHas(name, "CheckGroup")) return TPeerKind::GroupBox;
+  if (NameHas(name, "Button")) return TPeerKind::Button;
+  if (NameHas(name, "Label")) return TPeerKind::Label;
+  if (NameHas(name, "Memo")) return TPeerKind::Memo;
+  if (NameHas(name, "Edit")) return TPeerKind::Edit;
+  return dynamic_cast<const TWinControl*>(c) ? TPeerKind::Container : TPeerKind::Label;
+}
+
+// Describes the visible controls under Parent, nested as they are: containers and group boxes
+// hold their children, every other control stands for itself (its inner parts are its own).
+void DescribeChildren(const TWinControl* Parent, int ParentIndex, std::vector<TPeerControl>& Out) {
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    const TControl* c = Parent->Controls(i);
+    if (!c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
+    TPeerControl d;
+    d.Kind = PeerKindOf(c);
+    d.Parent = ParentIndex;
+    d.Left = c->Left();
+    d.Top = c->Top();
+    d.Width = c->Width();
+    d.Height = c->Height();
+    d.Text = c->Caption();
+    if (auto* list = dynamic_cast<const TCustomListControl*>(c))
+      for (int k = 0; k < list->Items()->Count(); ++k) d.Items.push_back(list->Items()->Strings(k));
+    if (auto* bar = dynamic_cast<const TkvLinkBar*>(c))
+      for (int k = 0; k < bar->Items()->Count(); ++k) d.Items.push_back(bar->Items()->Items(k)->Caption());
+    Out.push_back(d);
+    const int index = static_cast<int>(Out.size()) - 1;
+    auto* win = dynamic_cast<const TWinControl*>(c);
+    if (win && (d.Kind == TPeerKind::Container || d.Kind == TPeerKind::GroupBox)) DescribeChildren(win, index, Out);
+  }
+}
+
+// The main window showing entry range(0) in the native look, and its Qt peer.
+struct TPagePair {
+  TMainWindow Ours{Looks().front()};
+  std::unique_ptr<kvbench::TQtPeerWindow> Peer;
+  explicit TPagePair(int Entry) {
+    Ours.ShowPage(Entry);
+    std::vector<TPeerControl> controls;
+    DescribeChildren(MainForm, -1, controls);
+    Peer = std::make_unique<kvbench::TQtPeerWindow>(MainForm->ClientWidth(), MainForm->ClientHeight(), controls);
+  }
+};
+}  // namespace
+
+// The page of entry range(0) rebuilt with Qt's widgets (same window size, a widget for each
+// visible control at its bounds with its text and items), repainted in full.
+static void BM_QtPeerFullRepaint(benchmark::State& state) {
+  TPagePair pair(static_cast<int>(state.range(0)));
+  state.SetLabel(String("entry ") + IntToStr(state.range(0)) + " " + IntToStr(pair.Peer->WidgetCount()) + " widgets");
+  pair.Peer->FullRepaint();  // warm
+  for (auto _ : state) pair.Peer->FullRepaint();
+}
+// Our page against its Qt peer, interleaved as the looks are: the time is ours, "vs_qt" is
+// ours over the peer's over the same rounds.
+static void BM_PageVsQtPeer(benchmark::State& state) {
+  TPagePair pair(static_cast<int>(state.range(0)));
+  state.SetLabel(String("entry ") + IntToStr(state.range(0)));
+  constexpr int kRound = 20;
+  auto timed = [](auto&& repaint) {
+    repaint();  // warm
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRound; ++i) repaint();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRound;
+  };
+  double ours = 0, peer = 0;
+  for (auto _ : state) {
+    peer += timed([&] { pair.Peer->FullRepaint(); });
+    const double t = timed([&] { pair.Ours.FullRepaint(); });
+    ours += t;
+    state.SetIterationTime(t);
+  }
+  state.counters["vs_qt"] = peer > 0 ? ours / peer : 0;
+}
+// Entries 1 and 4: the "Button, Label" and "ListBox, ComboBox" pages.
+BENCHMARK(BM_QtPeerFullRepaint)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageVsQtPeer)->Arg(1)->Arg(4)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
+#endif
+
 BENCHMARK(BM_MainWindowFrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainWindowFullRepaint)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageFullRepaint)->ArgsProduct({{1, 2, 3, 4, 5, 6, 14}, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMicrosecond);
 KV_BASELINE(BM_MainWindowFullRepaint, BM_MainWindowFrameCopy);
 KV_BASELINE(BM_PageFullRepaint, BM_MainWindowFrameCopy);
 BENCHMARK(BM_LookVsNativeRepaint)
-    ->ArgsProduct({{1, 5}, {1, 2, 3, 4, 5}})
+    ->ArgsProduct({{1, 4, 5}, {1, 2, 3, 4, 5}})
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMicrosecond);

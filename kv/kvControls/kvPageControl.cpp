@@ -432,7 +432,8 @@ void TkvPageControl::ReDrawTabs() {
 void TkvPageControl::RedrawTab(int Index) {
   if (Index < 0 || Index >= Tabs()->Count() || !HandleAllocated()) return;
   // The tab as painted: the selected one is 2 pixels larger every way.
-  TRect r = TabRect(Index).Inflated(2, 2);
+  TRect r = TabRect(Index);
+  if (Index == TabIndex()) r.Inflate(2, 2);
   InvalidateRect(Handle(), &r, false);
 }
 
@@ -945,6 +946,16 @@ void TkvPageControl::PaintTabsArea(TCanvas* Canvas) {
   else PaintButtonTabs(Canvas);
 }
 
+namespace {
+// Whether a tab drawn at R shows through the canvas's clip: a hover or a RedrawTab repaints one
+// or two tabs, and the others are not drawn at all (the faces reach a little past their
+// rectangles: shadows, the selected tab's edges).
+bool TabShows(TCanvas* Canvas, const TRect& R) {
+  constexpr int kOverhang = 0;
+  return RectVisible(Canvas->Handle(), R.Inflated(kOverhang, kOverhang));
+}
+}  // namespace
+
 void TkvPageControl::PaintTabs(TCanvas* Canvas) {
   const bool shifted = TabsShifted();
   const int shift = shifted ? GetTabsOffset() : 0;
@@ -956,6 +967,7 @@ void TkvPageControl::PaintTabs(TCanvas* Canvas) {
     if (index == TabIndex()) continue;  // drawn last, over its neighbours
     const TRect r = TabRect(index);
     if (shift > 0 && r.Left < shift) continue;
+    if (!TabShows(Canvas, r)) continue;
     DrawTabItem(Canvas, page, r, false, index == FActiveTabIndex, false, false);
   }
   const int sel = TabIndex();
@@ -988,6 +1000,7 @@ void TkvPageControl::PaintTabs(TCanvas* Canvas) {
       break;
   }
   if (shift > 0 && r.Left < shift - 2) return;
+  if (!TabShows(Canvas, r)) return;
   DrawTabItem(Canvas, page, r, true, sel == FActiveTabIndex, leftEdge, rightEdge);
 }
 
@@ -999,6 +1012,7 @@ void TkvPageControl::PaintButtonTabs(TCanvas* Canvas) {
     if (!page->TabVisible()) continue;
     const int index = v++;
     const TRect r = TabRect(index);
+    if (!TabShows(Canvas, TRect(r.Left, r.Top, r.Right + 14, r.Bottom))) continue;  // with its divider
     DrawButtonTabItem(Canvas, page, index, r, index == TabIndex(), index == FActiveTabIndex, flat);
     if (flat && !MultiLine() && FShowButtonsDivider)
       DrawSplitLine(Canvas, TRect(r.Right + 4, r.Top, r.Right + 14, r.Bottom));

@@ -107,6 +107,15 @@ void TWinControl::WMEraseBkgnd(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
   if (!dc) return;
   TRect r = ClientRect();
+  // A control that paints every pixel of its client area itself (csOpaque, the promise its
+  // Invalidate already relies on to skip the erase) is not erased before its own paint: the
+  // fill would be painted over at once. A copy or a print request still erases: its context
+  // holds whatever was there before.
+  if (FControlStyle.Contains(csOpaque) && !ParentBackground() && !FControlState.Contains(csPaintCopy) &&
+      !FControlState.Contains(csPrintClient)) {
+    Message.Result = 1;
+    return;
+  }
   if (ParentBackground() && FParent) {
     // The parent's background and own content show through, its windowed children do not
     // (this control is one of them).

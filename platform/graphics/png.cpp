@@ -223,6 +223,7 @@ void TPngImage::SetSize(int AWidth, int AHeight) {
   if (AWidth < 0 || AHeight < 0) throw EInvalidGraphicOperation("Invalid image size");
   if (AWidth == Width() && AHeight == Height()) return;
   FPixels->Resize(AWidth, AHeight);
+  FCoverage = TCoverage::Unknown;
   Changed();
 }
 
@@ -230,6 +231,7 @@ void TPngImage::LoadFromMemory(const void* Data, size_t Size) {
   TDecodedPng png = DecodePng(Data, Size);  // raises before anything changes
   FPixels = png.Pixels;
   FTransparent = png.HasAlpha;
+  FCoverage = TCoverage::Unknown;
   Changed();
 }
 
@@ -244,10 +246,23 @@ void TPngImage::Draw(TCanvas* ACanvas, const TRect& R, uint8_t Opacity) const {
   SelectObject(src, bmp);
   BLENDFUNCTION bf;
   bf.SourceConstantAlpha = Opacity;
-  bf.AlphaFormat = FTransparent ? AC_SRC_ALPHA : 0;
+  bf.AlphaFormat = FTransparent && !DrawsOpaque() ? AC_SRC_ALPHA : 0;
   AlphaBlend(dst, R.Left, R.Top, R.Width(), R.Height(), src, 0, 0, Width(), Height(), bf);
   DeleteDC(src);
   DeleteObject(bmp);
+}
+
+bool TPngImage::DrawsOpaque() const {
+  if (FCoverage == TCoverage::Unknown) {
+    FCoverage = TCoverage::Opaque;
+    for (int y = 0; y < Height() && FCoverage == TCoverage::Opaque; ++y) {
+      const uint32_t* row = FPixels->Row(y);
+      uint32_t all = 0xFF000000u;
+      for (int x = 0; x < Width(); ++x) all &= row[x];
+      if ((all >> 24) != 0xFFu) FCoverage = TCoverage::Translucent;
+    }
+  }
+  return FCoverage == TCoverage::Opaque;
 }
 
 void TPngImage::Assign(const TPersistent* Source) {
@@ -258,6 +273,7 @@ void TPngImage::Assign(const TPersistent* Source) {
       std::memcpy(copy->Row(y), p->FPixels->Row(y), static_cast<size_t>(p->Width()) * 4);
     FPixels = copy;
     FTransparent = p->FTransparent;
+    FCoverage = p->FCoverage;
     Changed();
     return;
   }
@@ -272,6 +288,7 @@ void TPngImage::Assign(const TPersistent* Source) {
     if (b->HasAlpha() && b->AlphaFormat() == afDefined) PremultiplySurface(*copy);
     FPixels = copy;
     FTransparent = b->HasAlpha();
+    FCoverage = TCoverage::Unknown;
     Changed();
     return;
   }

@@ -59,7 +59,11 @@ public:
   int Height() const override { return FPixels->Height(); }
   void SetSize(int AWidth, int AHeight) override;
   const TSurface& Pixels() const { return *FPixels; }
-  TSurface& Pixels() { return *FPixels; }
+  // Writable pixels: whether every pixel is opaque is worked out again at the next draw.
+  TSurface& Pixels() {
+    FCoverage = TCoverage::Unknown;
+    return *FPixels;
+  }
 
   void LoadFromMemory(const void* Data, size_t Size) override;
   std::vector<uint8_t> SaveToMemory() const override;
@@ -69,7 +73,14 @@ protected:
   void AssignTo(TPersistent* Dest) const override;
 
 private:
+  // Whether a picture with alpha has a pixel that is not opaque. A picture whose every pixel is
+  // opaque draws as a copy: blending such a pixel gives the pixel itself, at a fraction of the
+  // cost (wallpapers are the largest pictures a page draws).
+  enum class TCoverage : uint8_t { Unknown, Opaque, Translucent };
+  bool DrawsOpaque() const;
+
   std::shared_ptr<TSurface> FPixels;
+  mutable TCoverage FCoverage = TCoverage::Unknown;
 };
 
 }  // namespace kalvora

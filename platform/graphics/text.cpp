@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include <cmath>
 
@@ -10,6 +11,34 @@
 #include "platform/graphics/textlayout.h"
 
 namespace kalvora {
+
+namespace textengine {
+// The coverage of a laid-out line's glyphs. Shaping a line into glyphs, looking each glyph up
+// and compositing it one by one through pango's renderer and cairo cost most of a caption's
+// draw on every paint; the coverage does not change between paints, so it is rendered once per
+// cached layout, and every draw composites the text colour through it: one pixman call per clip
+// rectangle, the very operation (source over, solid colour, 8-bit coverage) cairo ends with.
+struct TLineMask {
+  pixman_image_t* Image = nullptr;  // a8; null when the line leaves no ink
+  TPoint Offset;                    // the mask's top-left from the line's pen origin
+  bool Plain = true;  // false: drawn through cairo (coloured or per-channel glyphs, or too large to keep)
+  TLineMask() = default;
+  TLineMask(const TLineMask&) = delete;
+  TLineMask& operator=(const TLineMask&) = delete;
+  ~TLineMask() {
+    if (Image) pixman_image_unref(Image);
+  }
+};
+
+namespace {
+bool gGlyphMasks = true;
+}
+void SetGlyphMasksEnabled(bool Enabled) {
+  std::lock_guard lock(TextMutex());
+  gGlyphMasks = Enabled;
+}
+bool GlyphMasksEnabled() { return gGlyphMasks; }
+}  // namespace textengine
 
 // The text engine (fonts resolved through Pango, laid-out text and its cache) is internal to
 // this layer.
@@ -49,6 +78,102 @@ TRect RotatedBounds(const TRect& r, TPoint pivot, int escapement) {
                static_cast<int>(std::ceil(maxX)) + 1, static_cast<int>(std::ceil(maxY)) + 1);
 }
 
+// Renders the coverage of a line: its glyphs added up in white on black, as the compositor adds
+// overlapping glyphs into one mask, then cut to the pixels they touch. The area holds the
+// line's ink with a margin and the room the text's dirty rectangle allows for overhangs.
+std::shared_ptr<const TLineMask> RenderLineMask(const TLaidLine& line, const TTextFontMetrics& m) {
+  auto mask = std::make_shared<TLineMask>();
+  PangoRectangle ink;
+  pango_layout_line_get_pixel_extents(line.Line, &ink, nullptr);
+  constexpr int kMargin = 2;
+  TRect area(-line.OriginX - m.EmHeight / 2, -m.Ascent - m.Ascent / 2, -line.OriginX + line.Width + m.EmHeight / 2,
+             m.Height - m.Ascent + m.Ascent / 2);
+  if (ink.width > 0 && ink.height > 0)
+    UnionRect(area, area,
+              TRect(ink.x - kMargin, ink.y - kMargin, ink.x + ink.width + kMargin, ink.y + ink.height + kMargin));
+  // The layout cache holds up to 1024 layouts: a very long line is not worth its memory.
+  constexpr int64_t kMaxMaskPixels = int64_t{1} << 17;
+  if (int64_t{area.Width()} * area.Height() > kMaxMaskPixels) {
+    mask->Plain = false;
+    return mask;
+  }
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.Width(), area.Height());
+  cairo_t* cr = cairo_create(target);
+  cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_move_to(cr, -area.Left, -area.Top);
+  pango_cairo_show_layout_line(cr, line.Line);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  const unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x]; };
+  TRect used;
+  for (int y = 0; y < area.Height() && mask->Plain; ++y)
+    for (int x = 0; x < area.Width(); ++x) {
+      const uint32_t p = pixel(x, y);
+      if (!p) continue;
+      const uint32_t a = p >> 24;
+      // Plain coverage is white: every channel equals the alpha.
+      if (PixelRed(p) != a || PixelGreen(p) != a || PixelBlue(p) != a) {
+        mask->Plain = false;
+        break;
+      }
+      UnionRect(used, used, TRect(x, y, x + 1, y + 1));
+    }
+  if (mask->Plain && !used.IsEmpty()) {
+    mask->Image = pixman_image_create_bits(PIXMAN_a8, used.Width(), used.Height(), nullptr, 0);
+    auto* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(mask->Image));
+    const int maskStride = pixman_image_get_stride(mask->Image);
+    for (int y = 0; y < used.Height(); ++y)
+      for (int x = 0; x < used.Width(); ++x)
+        bits[static_cast<ptrdiff_t>(y) * maskStride + x] = static_cast<uint8_t>(pixel(used.Left + x, used.Top + y) >> 24);
+    mask->Offset = TPoint(area.Left + used.Left, area.Top + used.Top);
+  }
+  cairo_surface_destroy(target);
+  return mask;
+}
+
+// Draws a layout's glyphs through the coverage of its lines, when nothing else is drawn with
+// them (no opaque background, underlines or rotation) and every line's coverage is plain.
+// False when the layout needs the general path.
+bool PaintThroughMasks(TDeviceContext& dc, const TTextLayout& L, const TTextFont& F, const TTextPlacement& where) {
+  if (!GlyphMasksEnabled() || where.OpaqueBackground || where.PrefixOnly || where.Escapement % 3600 != 0 || !L.Underlines.empty() ||
+      F.Underline() || F.StrikeOut())
+    return false;
+  const TTextFontMetrics& m = F.Metrics();
+  for (const TLaidLine& line : L.Lines) {
+    if (!line.Mask) line.Mask = RenderLineMask(line, m);
+    if (!line.Mask->Plain) return false;
+  }
+  TSurface* s = dc.Surface();
+  pixman_image_t* dst = s->PixmanImage();
+  if (!dst) return false;
+  const uint32_t color = dc.TextPixel();
+  const pixman_color_t c{static_cast<uint16_t>(PixelRed(color) * 257), static_cast<uint16_t>(PixelGreen(color) * 257),
+                         static_cast<uint16_t>(PixelBlue(color) * 257), 0xFFFF};
+  pixman_image_t* src = pixman_image_create_solid_fill(&c);
+  for (size_t i = 0; i < L.Lines.size(); ++i) {
+    const TLineMask& mask = *L.Lines[i].Mask;
+    if (!mask.Image) continue;
+    const TPoint o = where.LineOrigins[i];
+    const TPoint at(o.X + L.Lines[i].OriginX + mask.Offset.X, o.Y + m.Ascent + mask.Offset.Y);
+    TRect r(at.X, at.Y, at.X + pixman_image_get_width(mask.Image), at.Y + pixman_image_get_height(mask.Image));
+    if (where.ClipRect) r = r.Intersect(*where.ClipRect);
+    if (r.IsEmpty()) continue;
+    for (const TRect& clip : dc.Clip().Rects) {
+      const TRect part = clip.Intersect(r);
+      if (part.IsEmpty()) continue;
+      pixman_image_composite32(PIXMAN_OP_OVER, src, mask.Image, dst, 0, 0, part.Left - at.X, part.Top - at.Y, part.Left,
+                               part.Top, part.Width(), part.Height());
+      dc.AddDirty(part);
+    }
+  }
+  pixman_image_unref(src);
+  s->MarkDirtyForCairo();
+  return true;
+}
+
 void Paint(TDeviceContext& dc, const TTextLayout& L, const TTextFont& F, const TTextPlacement& where) {
   TSurface* s = dc.Surface();
   if (!s || L.Lines.empty()) return;
@@ -67,6 +192,7 @@ void Paint(TDeviceContext& dc, const TTextLayout& L, const TTextFont& F, const T
   if (where.ClipRect) box = box.Intersect(*where.ClipRect);
   box = box.Intersect(clip.Bounds);
   if (box.IsEmpty()) return;
+  if (PaintThroughMasks(dc, L, F, where)) return;
 
   cairo_t* cr = cairo_create(s->CairoSurface());
   s->MarkDirtyForCairo();

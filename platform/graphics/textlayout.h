@@ -14,11 +14,16 @@ typedef struct _PangoLayoutLine PangoLayoutLine;
 
 namespace kalvora::textengine {
 
+// The coverage of a line's glyphs, rendered on the line's first draw and kept with its layout
+// (defined where text is drawn).
+struct TLineMask;
+
 struct TLaidLine {
   PangoLayoutLine* Line = nullptr;
   int Width = 0;    // width (trailing spaces of a wrapped line excluded)
   int OriginX = 0;  // where to put the line's origin relative to its visible left edge
   bool RTL = false;
+  mutable std::shared_ptr<const TLineMask> Mask;  // made on the first draw
 };
 
 struct TLaidUnderline {
@@ -50,6 +55,11 @@ struct TLayoutRequest {
   int Height = -1;     // height for the last-line ellipsis of wrapped text; -1: none
   int TabChars = 8;
 };
+
+// Whether text is drawn through the kept coverage of its lines (on by default). Off, every
+// draw goes through pango's renderer and cairo: the tests compare the two pixel for pixel.
+void SetGlyphMasksEnabled(bool Enabled);
+bool GlyphMasksEnabled();
 
 // The layout for a request, from the cache when possible. Call with TextMutex held.
 std::shared_ptr<const TTextLayout> GetTextLayout(const TLayoutRequest& request);

@@ -40,9 +40,12 @@ private:
   struct TEntry {
     TKey Key;
     HBITMAP Bitmap;
+    TRect Opaque;  // a block of the bitmap whose every pixel is opaque (may be empty)
   };
   HBITMAP Render(int slot, int w, int h) const;
-  void Blend(HDC dc, const TRect& r, HBITMAP bitmap);
+  // Draws the bitmap at r: its opaque block as a copy (blending an opaque pixel gives the pixel
+  // itself, at several times the cost), the rest blended.
+  void Blend(HDC dc, const TRect& r, const TEntry& entry);
   void Evict();
 
   std::shared_ptr<const TStyleData> FStyle;

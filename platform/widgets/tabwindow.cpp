@@ -95,7 +95,8 @@ private:
   // the hot tab repaints the two tabs it concerns, not the whole control.
   void InvalidateTab(int Index) {
     if (Index < 0 || Index >= Count()) return;
-    const TRect r = FTabs[static_cast<size_t>(Index)].Rect.Inflated(2, 2);
+    TRect r = FTabs[static_cast<size_t>(Index)].Rect;
+    if (Index == FSel) r.Inflate(2, 2);
     InvalidateRect(FWnd, &r, false);
   }
 

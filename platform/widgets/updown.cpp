@@ -243,7 +243,8 @@ KV_IMPLEMENT_CLASS(TCustomUpDown) {
 KV_IMPLEMENT_CLASS(TUpDown) {}
 
 TCustomUpDown::TCustomUpDown(TComponent* AOwner) : TWinControl(AOwner) {
-  FControlStyle = {csCaptureMouse, csOpaque, csFixedWidth, csFixedHeight};
+  // Not opaque: the rounded corners of the buttons show the erased ground.
+  FControlStyle = {csCaptureMouse, csFixedWidth, csFixedHeight};
   SetBounds(0, 0, GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYVSCROLL) * 2);
 }
 

@@ -7,7 +7,9 @@
 #include "platform/controls/extctrls.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/primitives.h"
 #include "platform/graphics/surface.h"
+#include "platform/windows/paint.h"
 
 using namespace kalvora;
 
@@ -155,6 +157,57 @@ TEST_F(ControlsTest, ErasingUsesColorAndParentBackgroundShowsTheParent) {
   auto s = Shot(box);
   EXPECT_EQ(s->Row(20)[20], Px(clYellow));
   EXPECT_EQ(s->Row(20)[120], Px(clGreen)) << "the parent's painting shows through";
+}
+
+namespace {
+// A control that notes what lies under it when its paint begins (the erase's doing), then
+// covers all of itself.
+class TGroundProbe : public TCustomControl {
+public:
+  explicit TGroundProbe(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetParentColor(false);
+    SetColor(clYellow);
+  }
+  COLORREF Ground = CLR_INVALID;
+
+protected:
+  void Paint() override {
+    Ground = GetPixel(Canvas()->Handle(), 5, 5);
+    Canvas()->Brush()->SetColor(clNavy);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+}  // namespace
+
+// A control that paints every pixel itself (csOpaque) is not erased before its own paint, even
+// when the whole window is repainted with erasing; a copy of it (PaintTo) still is, and so is a
+// control without the promise.
+TEST_F(ControlsTest, OpaqueWindowedControlsAreNotErasedBeforeTheirOwnPaint) {
+  struct Case {
+    bool Opaque, Copy, Erased;
+  };
+  for (Case c : {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}, Case{false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "opaque " << c.Opaque << " copy " << c.Copy);
+    TForm* f = MakeForm(0, 0, 200, 100);
+    auto* probe = new TGroundProbe(f);
+    if (c.Opaque) probe->SetControlStyle(probe->ControlStyle() + csOpaque);
+    probe->SetParent(f);
+    probe->SetBounds(10, 10, 60, 40);
+    f->Show();
+    Application->ProcessMessages();
+    if (c.Copy) {
+      TBitmap bmp(60, 40);
+      bmp.Canvas()->Brush()->SetColor(clWhite);
+      bmp.Canvas()->FillRect(TRect(0, 0, 60, 40));
+      probe->PaintTo(bmp.Canvas()->Handle(), 0, 0);
+      EXPECT_EQ(probe->Ground == ColorToRGB(clYellow), c.Erased);
+    } else {
+      RedrawWindow(f->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      EXPECT_EQ(probe->Ground == ColorToRGB(clYellow), c.Erased);
+      EXPECT_EQ(Shot(probe)->Row(5)[5], Px(clNavy));
+    }
+    f->Hide();
+  }
 }
 
 TEST_F(ControlsTest, PaintToPaintsOwnContentAndWindowlessChildrenOnly) {

@@ -252,3 +252,28 @@ TEST(PictureTest, BitmapReplacesOtherGraphicsAndAssignCopies) {
   other.Assign(nullptr);
   EXPECT_EQ(other.Graphic(), nullptr);
 }
+
+// A picture with alpha whose every pixel is opaque is drawn as a copy; a pixel made translucent
+// afterwards through Pixels() must be blended again, not copied with a stale verdict.
+TEST(PngTest, PixelsMadeTranslucentAfterAnOpaqueDrawAreBlended) {
+  TBitmap source(3, 2);
+  source.SetPixelFormat(pf32bit);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) source.ScanLine(y)[x] = 0xFF000000u | static_cast<uint32_t>(0x102030 * (x + 3 * y + 1));
+  source.SetAlphaFormat(afPremultiplied);
+  TPngImage png;
+  png.Assign(&source);
+  ASSERT_TRUE(png.Transparent());
+  TBitmap target(3, 2);
+  auto drawOnWhite = [&] {
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect(TRect(0, 0, 3, 2));
+    png.Draw(target.Canvas(), TRect(0, 0, 3, 2));
+  };
+  drawOnWhite();
+  EXPECT_EQ(PixelsOf(target.Surface()), PixelsOf(png.Pixels()));
+  png.Pixels().Row(0)[0] = 0x80400000u;  // half covered, premultiplied
+  drawOnWhite();
+  EXPECT_EQ(target.Surface().Row(0)[0], 0xFFBF7F7Fu);
+  EXPECT_EQ(target.Surface().Row(1)[2], png.Pixels().Row(1)[2]);
+}

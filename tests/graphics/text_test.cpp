@@ -9,6 +9,7 @@
 #include "pixels.h"
 #include "platform/graphics/primitives.h"
 #include "platform/graphics/text.h"
+#include "platform/graphics/textlayout.h"
 
 using namespace kalvora;
 
@@ -369,5 +370,75 @@ TEST_F(TextTest, BadTextAndExtremeFontsAreHandled) {
     EXPECT_GT(tm.tmHeight, 0) << height;
     SelectObject(dc, old);
     DeleteObject(f);
+  }
+}
+
+// Text is drawn through the kept coverage of its lines; the result must be what pango's
+// renderer and cairo draw, pixel for pixel: overlapping glyphs (ligature-like pairs, italics,
+// combining marks), right-to-left lines, wrapped and centred blocks, text cut by the rectangle
+// and by a clip with a hole, on a background whose every pixel differs, in several colours, on
+// the first draw (coverage rendered) and the second (kept).
+TEST(TextMaskTest, DrawsWhatTheRendererDraws) {
+  struct Case {
+    const char* Face;
+    int Height, Weight;
+    bool Italic;
+    std::string_view Text;
+    TRect Rect;
+    unsigned Flags;
+    COLORREF Color;
+  };
+  const Case cases[] = {
+      {"Tahoma", -11, FW_NORMAL, false, "Wj AV fi ff Ty", TRect(3, 4, 190, 30), DT_SINGLELINE | DT_VCENTER, RGB(0, 0, 0)},
+      {"DejaVu Sans", -15, FW_BOLD, true, "Italic overhang fff", TRect(10, 10, 120, 40), DT_SINGLELINE | DT_CENTER,
+       RGB(200, 30, 60)},
+      {"DejaVu Serif", -13, FW_NORMAL, false, "e\xCC\x81\xCC\x81 a\xCC\x83 combining", TRect(0, 50, 200, 80),
+       DT_SINGLELINE | DT_RIGHT, RGB(10, 120, 250)},
+      {"DejaVu Sans", -12, FW_NORMAL, false, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 mixed",
+       TRect(5, 5, 195, 25), DT_SINGLELINE | DT_RTLREADING, RGB(0, 90, 0)},
+      {"Tahoma", -11, FW_NORMAL, false, "A wrapped block of several words, centred line by line in a narrow box",
+       TRect(20, 20, 110, 115), DT_WORDBREAK | DT_CENTER, RGB(255, 255, 255)},
+      {"DejaVu Sans", -20, FW_NORMAL, true, "Cut by the box", TRect(30, 60, 90, 72), DT_SINGLELINE, RGB(50, 50, 50)},
+  };
+  TSurface expected(200, 120), got(200, 120);
+  auto fill = [](TSurface& s) {
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x)
+        s.Row(y)[x] = 0xFF000000u | static_cast<uint32_t>((x * 5) & 0xFF) << 16 |
+                      static_cast<uint32_t>((y * 3) & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
+  };
+  auto draw = [](TSurface& s, const Case& c, bool masks) {
+    textengine::SetGlyphMasksEnabled(masks);
+    HDC dc = CreateSurfaceDC(&s);
+    HFONT font = CreateFont(c.Height, 0, 0, 0, c.Weight, c.Italic, false, false, c.Face);
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, c.Color);
+    SetViewportOrgEx(dc, 1, 2, nullptr);
+    ExcludeClipRect(dc, 40, 0, 47, 120);  // a hole through every line
+    TRect r = c.Rect;
+    DrawText(dc, c.Text, r, c.Flags);
+    DeleteDC(dc);
+    DeleteObject(font);
+    textengine::SetGlyphMasksEnabled(true);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    fill(expected);
+    draw(expected, c, false);
+    for (int pass = 0; pass < 2; ++pass) {
+      fill(got);
+      draw(got, c, true);
+      int differ = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) differ += expected.Row(y)[x] != got.Row(y)[x];
+      EXPECT_EQ(differ, 0) << "pass " << pass;
+    }
+    // The text was drawn at all (a case that draws nothing proves nothing).
+    fill(got);
+    int changed = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x) changed += expected.Row(y)[x] != got.Row(y)[x];
+    EXPECT_GT(changed, 20);
   }
 }

@@ -2,6 +2,7 @@
 // close buttons with and without a veto and with freeing, hidden tabs, the wheel, the hot tab,
 // the own scroller, tabs without a face, the sheet backgrounds and wallpapers, form
 // descriptions, and sheets of page controls on every side in the six looks.
+#include <cstring>
 #include <memory>
 
 #include "controls/support.h"
@@ -733,4 +734,48 @@ TEST_F(PageControlTest, AHoverInvalidatesOnlyTheTwoTabsItChanges) {
   outside.Subtract(TRegion(b.Inflated(2, 2)));
   EXPECT_TRUE(outside.IsEmpty());
   Application->ProcessMessages();
+}
+
+// A repaint of one or two tabs draws only those, and what it shows is what a full repaint
+// shows: after a hover moves from tab to tab and after RedrawTab, in every look, for tabs on
+// each side and as buttons.
+TEST_F(PageControlTest, PartialTabRepaintsShowWhatAFullRepaintShows) {
+  struct Case {
+    TTabPosition Side;
+    TTabStyle Style;
+  };
+  for (const TLook& look : Looks()) {
+    ApplyLook(look);
+    for (Case c : {Case{tpTop, tsTabs}, Case{tpLeft, tsTabs}, Case{tpBottom, tsTabs}, Case{tpTop, tsFlatButtons}}) {
+      SCOPED_TRACE(testing::Message() << look.Key << " side " << static_cast<int>(c.Side) << " style "
+                                      << static_cast<int>(c.Style));
+      auto* pc = Add(10, 10, 460, 200, 5);
+      pc->SetTabPosition(c.Side);
+      pc->SetStyle(c.Style);
+      pc->SetActivePageIndex(2);
+      Application->ProcessMessages();
+      auto full = [&] {
+        RedrawWindow(pc->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        return Shot();
+      };
+      auto same = [](const TShot& x, const TShot& y) {
+        for (int row = 0; row < x->Height(); ++row)
+          if (std::memcmp(x->Row(row), y->Row(row), static_cast<size_t>(x->Width()) * 4) != 0) return false;
+        return true;
+      };
+      for (int tab : {1, 3}) {
+        const TPoint p = pc->ClientToScreen(Center(pc->TabRect(tab)));
+        Headless::MouseMove(p.X, p.Y);
+        TShot hovered = Shot();
+        EXPECT_TRUE(same(hovered, full())) << "hover onto tab " << tab;
+      }
+      pc->RedrawTab(2);
+      TShot redrawn = Shot();
+      EXPECT_TRUE(same(redrawn, full())) << "RedrawTab";
+      Headless::MouseMove(1020, 760);
+      Application->ProcessMessages();
+      Free(pc);
+    }
+  }
+  ApplyLook(Looks().front());
 }
