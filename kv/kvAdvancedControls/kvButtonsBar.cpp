@@ -1,18 +1,16 @@
 #include "kv/kvAdvancedControls/kvButtonsBar.h"
 
 #include "kv/kvUtils/kvColors.h"
+#include "kv/kvUtils/kvEvents.h"
 #include "kv/kvUtils/kvStyled.h"
 #include "platform/controls/application.h"
 
 namespace kalvora {
 
 namespace {
-// Runs an entry's OnClick from a copy of it: the handler may free the entry it is stored in (a
-// click that deletes its item, or frees the bar), which must not free the handler while it runs.
-void RunClick(TkvButtonBarEntry* Entry) {
-  const TNotifyEvent handler = Entry->OnClick;
-  handler(Entry);
-}
+// The handler may free the entry it is stored in (a click that deletes its item, or frees the
+// bar), so it runs from a copy.
+void RunClick(TkvButtonBarEntry* Entry) { CallDetached(Entry->OnClick, Entry); }
 }  // namespace
 
 KV_IMPLEMENT_CLASS(TkvButtonBarEntry) {

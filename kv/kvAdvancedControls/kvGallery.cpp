@@ -4,6 +4,7 @@
 
 #include "kv/kvAdvancedControls/kvAdvancedItems.h"
 #include "kv/kvUtils/kvColors.h"
+#include "kv/kvUtils/kvEvents.h"
 #include "kv/kvUtils/kvGlow.h"
 #include "kv/kvUtils/kvGlyphs.h"
 #include "kv/kvUtils/kvLayout.h"
@@ -447,8 +448,9 @@ void TkvGallery::Select(int Value) {
   ScrollToItem(Value);
   if (Value >= FItems->Count() || ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading))
     return;
-  FItems->Items(Value)->OnClick(this);
-  if (alive) OnItemClick(this);
+  // Either handler may free the item or the gallery: each runs from a copy.
+  CallDetached(FItems->Items(Value)->OnClick, this);
+  if (alive) CallDetached(OnItemClick, this);
 }
 
 void TkvGallery::SelectQuietly(int Index) {
