@@ -1,5 +1,7 @@
 #include "kv/kvAdvancedControls/kvButtonsBar.h"
 
+#include <algorithm>
+
 #include "kv/kvUtils/kvColors.h"
 #include "kv/kvUtils/kvEvents.h"
 #include "kv/kvUtils/kvStyled.h"
@@ -540,7 +542,17 @@ void TkvButtonsBar::SetItemIndex(int ASectionIndex, int AItemIndex) {
   OpenSection(ASectionIndex);
   if (!alive || FSectionIndex != ASectionIndex || !FShowSelectedItem) return;
   if (AItemIndex < 0 || AItemIndex >= FSections->Items(ASectionIndex)->Items()->Count()) return;
-  if (AItemIndex < static_cast<int>(FSectionItems.size())) FSectionItems[static_cast<size_t>(AItemIndex)]->SetDown(true);
+  if (AItemIndex >= static_cast<int>(FSectionItems.size())) return;
+  ScrollIntoView(AItemIndex);
+  FSectionItems[static_cast<size_t>(AItemIndex)]->SetDown(true);
+}
+
+void TkvButtonsBar::ScrollIntoView(int AItemIndex) {
+  if (FVisibleCount == 0) return;
+  const int top = std::clamp(FTopIndex, AItemIndex - FVisibleCount + 1, AItemIndex);
+  if (top == FTopIndex) return;
+  FTopIndex = top;
+  UpdateVisibleItems();
 }
 
 void TkvButtonsBar::RestoreSelectedItem(int ASectionIndex, int AItemIndex) {
