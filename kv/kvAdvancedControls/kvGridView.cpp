@@ -456,9 +456,7 @@ void TkvCellItemsControl::DrawItem(int Index, TCanvas* ACanvas) {
     TkvItemGlow glow;
     if (FSelectionStyle == kvastGlow && active && enabled) {
       glow.Settings = FSelectionGlow.get();
-      int alpha = FSelectionGlow->AlphaValue();
-      if (!FShowFocusRect && !focused && alpha > 60) alpha -= 60;
-      glow.Alpha = static_cast<uint8_t>(alpha);
+      glow.Alpha = SelectionGlowAlpha(focused);
     }
     DrawItemCell(ACanvas, R, FItemMargin, FItemSpacing, static_cast<int>(FItemLayout), item->Caption(),
                  item->ImageIndex(), FImages, enabled, glow, rtl);
