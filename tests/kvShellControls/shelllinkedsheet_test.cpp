@@ -22,7 +22,7 @@ TEST(ShellLinkedSheet, TheThreeLinkedControlsInTheSixLooks) {
   fs::create_directory_symlink(dir / "Beta", dir / "Shortcut");
   fs::create_symlink(dir / "Alpha/Designs/logo.svg", dir / "Alpha/Designs/logo-link.svg");
   StampTimes(dir, 1700000000, 0, true);
-  TForm* form = MakeSheetForm(kX, kY, kW, kH);
+  TForm* form = SheetForm(kX, kY, kW, kH);
   auto* combo = New<TkvShellComboBox>(form);
   combo->SetParent(form);
   combo->SetBounds(8, 8, kW - 16, 24);

@@ -21,7 +21,7 @@ TEST(ShellListSheet, TheFourViewStylesInTheSixLooks) {
                {"song.mp3", 5300000}, {"archive.tar.gz", 880000}, {"main.c", 3100}};
   for (const auto& f : files) tree.Write(dir / f.Name, std::string(f.Size, 'x'));
   StampTimes(dir, 1700000000, 86400 + 3600, false);
-  TForm* form = MakeSheetForm(kX, kY, kW, kH);
+  TForm* form = SheetForm(kX, kY, kW, kH);
   auto* view = New<TkvShellListView>(form);
   view->SetParent(form);
   view->SetBounds(8, 8, kW - 16, kH - 16);

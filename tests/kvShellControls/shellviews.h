@@ -1,7 +1,7 @@
 #pragma once
 // What the shell view tests share: the fixture with its temporary tree, a tree whose in-place
-// edit the tests can end, a node's child by its text, and the sheet tests' form, file times and
-// screen grabs.
+// edit the tests can end, a node's child by its text, and the fixed file times of the sheet
+// tests (their form and screen grabs are support/sheets.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -9,9 +9,8 @@
 
 #include "controls/support.h"
 #include "kv/kvShellControls/kvShellControls.h"
-#include "platform/graphics/bitmap.h"
-#include "platform/graphics/surface.h"
 #include "shell/shelltree.h"
+#include "support/sheets.h"
 
 namespace kalvora::kvtest {
 
@@ -52,19 +51,6 @@ inline TTreeNode* ChildNode(TTreeNode* Node, const String& Text) {
   return nullptr;
 }
 
-// The sheet tests' form on a 1024 x 768 screen: without a frame at (X, Y), W x H, in Tahoma 8;
-// not shown yet. The test frees it.
-inline TForm* MakeSheetForm(int X, int Y, int W, int H) {
-  Headless::SetScreenSize(1024, 768);
-  Application->Initialize();
-  TForm* form = New<TForm>(nullptr);
-  form->SetBorderStyle(bsNone);
-  form->SetBounds(X, Y, W, H);
-  form->Font()->SetName("Tahoma");
-  form->Font()->SetSize(8);
-  return form;
-}
-
 // Gives the entries of Folder (Recursive: everything below it) fixed times: Start, each next
 // entry Step seconds later, so the sheets show the same dates every run.
 inline void StampTimes(const std::filesystem::path& Folder, time_t Start, time_t Step, bool Recursive) {
@@ -78,14 +64,6 @@ inline void StampTimes(const std::filesystem::path& Folder, time_t Start, time_t
     for (const auto& e : std::filesystem::recursive_directory_iterator(Folder)) stamp(e.path());
   else
     for (const auto& e : std::filesystem::directory_iterator(Folder)) stamp(e.path());
-}
-
-// Copies the screen's W x H area at (X, Y) into column Index (W wide) of Sheet.
-inline void GrabScreen(TBitmap& Sheet, int Index, int X, int Y, int W, int H) {
-  TSurface screen;
-  ASSERT_TRUE(Headless::CaptureScreen(&screen));
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) Sheet.ScanLine(y)[Index * W + x] = screen.Row(Y + y)[X + x] | 0xFF000000u;
 }
 
 }  // namespace kalvora::kvtest
