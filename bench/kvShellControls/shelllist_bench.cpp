@@ -20,13 +20,9 @@
 #include <vector>
 
 #include "bench.h"
+#include "headlessform.h"
 #include "tempdesktop.h"
 #include "kv/kvShellControls/kvShellControls.h"
-#include "platform/controls/application.h"
-#include "platform/controls/forms.h"
-#include "platform/windows/backend.h"
-#include "platform/windows/headless.h"
-#include "platform/windows/paint.h"
 
 #ifdef KV_HAVE_GIO
 #include <gio/gio.h>
@@ -52,35 +48,22 @@ TBenchTree& Tree() {
   return tree;
 }
 
-// A shown form with a report-view list of the empty folder.
+// A shown form with a report-view list of the empty folder (the folders are made first).
 struct TView {
-  TForm* Form;
+  TBenchTree& Folders = Tree();
+  kvbench::THeadlessForm Scene{700, 500};
+  TForm* Form = Scene.Form;
   TkvShellListView* List;
   TView() {
-    Tree();
-    ShutdownWindowSystem();
-    SelectWindowBackend("headless");
-    Headless::SetScreenSize(1280, 800);
-    Application->Initialize();
-    Form = New<TForm>(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(0, 0, 700, 500);
     List = New<TkvShellListView>(Form);
     List->SetParent(Form);
     List->SetBounds(0, 0, 700, 500);
     List->SetViewStyle(vsReport);
     Form->Show();
-    List->SetRoot(Tree().Empty.string());
+    List->SetRoot(Folders.Empty.string());
     Application->ProcessMessages();
   }
-  ~TView() {
-    Free(Form);
-    Application->ProcessMessages();
-  }
-  void Paint() {
-    InvalidateRect(List->Handle(), nullptr, false);
-    UpdateWindow(List->Handle());
-  }
+  void Paint() { kvbench::PaintNow(List); }
 };
 
 void BM_ReaddirFstatatSort(benchmark::State& state) {

@@ -18,13 +18,9 @@
 #include <vector>
 
 #include "bench.h"
+#include "headlessform.h"
 #include "tempdesktop.h"
 #include "kv/kvShellControls/kvShellControls.h"
-#include "platform/controls/application.h"
-#include "platform/controls/forms.h"
-#include "platform/windows/backend.h"
-#include "platform/windows/headless.h"
-#include "platform/windows/paint.h"
 
 using namespace kalvora;
 namespace fs = std::filesystem;
@@ -49,37 +45,23 @@ TBenchTree& Tree() {
   return tree;
 }
 
-// A shown form with the three controls over the top folder (each benchmark uses its own).
+// A shown form with the three controls over the top folder (each benchmark uses its own; the
+// folders are made first).
 struct TForms {
-  TForm* Form;
-  TForms() {
-    Tree();
-    ShutdownWindowSystem();
-    SelectWindowBackend("headless");
-    Headless::SetScreenSize(1280, 800);
-    Application->Initialize();
-    Form = New<TForm>(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(0, 0, 700, 500);
-    Form->Show();
-  }
-  ~TForms() {
-    Free(Form);
-    Application->ProcessMessages();
-  }
+  TBenchTree& Folders = Tree();
+  kvbench::THeadlessForm Scene{700, 500};
+  TForm* Form = Scene.Form;
+  TForms() { Form->Show(); }
   template <class T>
   T* Make(int Height) {
     auto* c = New<T>(Form);
     c->SetParent(Form);
     c->SetBounds(0, 0, 300, Height);
-    c->SetRoot(Tree().Top.string());
+    c->SetRoot(Folders.Top.string());
     Application->ProcessMessages();
     return c;
   }
-  static void Paint(TWinControl* C) {
-    InvalidateRect(C->Handle(), nullptr, false);
-    UpdateWindow(C->Handle());
-  }
+  static void Paint(TWinControl* C) { kvbench::PaintNow(C); }
 };
 
 // Adds the names of the folders in Path (d_type, lstat where the type is unknown); how many.

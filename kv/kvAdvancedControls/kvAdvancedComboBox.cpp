@@ -96,7 +96,35 @@ void TkvAdvancedCustomCombo::SetPopup(TkvAdvancedItemsControl* APopup) {
 
 void TkvAdvancedCustomCombo::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FPopup) FPopup = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FPopup) FPopup = nullptr;
+  if (AComponent == FPopupWallpapers) FPopupWallpapers = nullptr;
+}
+
+void TkvAdvancedCustomCombo::SetShowItemImage(bool Value) { StoreAndRepaint(this, FShowItemImage, Value); }
+void TkvAdvancedCustomCombo::SetShowItemText(bool Value) { StoreAndRepaint(this, FShowItemText, Value); }
+
+void TkvAdvancedCustomCombo::BeginUpdateItems() {
+  if (FPopup) FPopup->BeginUpdateItems();
+}
+
+void TkvAdvancedCustomCombo::EndUpdateItems() {
+  if (FPopup) FPopup->EndUpdateItems();
+}
+
+void TkvAdvancedCustomCombo::SetPopupWallpapers(TkvImageCollection* Value) {
+  StoreReference(this, FPopupWallpapers, Value);
+}
+
+void TkvAdvancedCustomCombo::DressPopup(int PopupWidth, int PopupHeight) {
+  if (!FPopup) return;
+  FPopup->Font()->Assign(Font());
+  FPopup->SetColor(Color());
+  FPopup->SetBiDiMode(BiDiMode());
+  FPopup->SetStyleElements(StyleElements());
+  FPopup->SetWallpapers(FPopupWallpapers);
+  FPopup->SetWallpaperIndex(FPopupWallpaperIndex);
+  FPopup->SetBounds(FPopup->Left(), FPopup->Top(), PopupWidth, PopupHeight);
 }
 
 void TkvAdvancedCustomCombo::SetStyle(TkvAdvancedComboStyle Value) {
@@ -615,11 +643,6 @@ TkvAdvancedCustomComboBox::TkvAdvancedCustomComboBox(TComponent* AOwner) : TkvAd
 
 TkvAdvancedCustomComboBox::~TkvAdvancedCustomComboBox() = default;
 
-void TkvAdvancedCustomComboBox::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FListBoxWallpapers) FListBoxWallpapers = nullptr;
-}
-
 void TkvAdvancedCustomComboBox::SetImages(TCustomImageList* Value) {
   if (FListBox->Images() == Value) return;
   FListBox->SetImages(Value);
@@ -630,13 +653,7 @@ void TkvAdvancedCustomComboBox::SetDropDownCount(int Value) {
   if (Value >= 0) FDropDownCount = Value;
 }
 
-void TkvAdvancedCustomComboBox::SetListBoxWallpapers(TkvImageCollection* Value) {
-  StoreReference(this, FListBoxWallpapers, Value);
-}
-
 void TkvAdvancedCustomComboBox::SetShowItemTitle(bool Value) { StoreAndRepaint(this, FShowItemTitle, Value); }
-void TkvAdvancedCustomComboBox::SetShowItemImage(bool Value) { StoreAndRepaint(this, FShowItemImage, Value); }
-void TkvAdvancedCustomComboBox::SetShowItemText(bool Value) { StoreAndRepaint(this, FShowItemText, Value); }
 void TkvAdvancedCustomComboBox::SetShowItemDetail(bool Value) { StoreAndRepaint(this, FShowItemDetail, Value); }
 
 void TkvAdvancedCustomComboBox::SetListBoxShowItemDetails(bool Value) {
@@ -646,15 +663,9 @@ void TkvAdvancedCustomComboBox::SetListBoxShowItemDetails(bool Value) {
 }
 
 void TkvAdvancedCustomComboBox::PreparePopup(int& PopupWidth, int& PopupHeight) {
-  PopupWidth = FListBoxWidth > 0 ? FListBoxWidth : Width();
+  PopupWidth = PopupWidthAtOpening();
   FListBox->OnDrawItem = OnDrawItem;
-  FListBox->Font()->Assign(Font());
-  FListBox->SetColor(Color());
-  FListBox->SetBiDiMode(BiDiMode());
-  FListBox->SetStyleElements(StyleElements());
-  FListBox->SetWallpapers(FListBoxWallpapers);
-  FListBox->SetWallpaperIndex(FListBoxWallpaperIndex);
-  FListBox->SetBounds(FListBox->Left(), FListBox->Top(), PopupWidth, FListBox->Height());
+  DressPopup(PopupWidth, FListBox->Height());
   if (FListBoxHeight > 0) PopupHeight = FListBoxHeight;
   else if (FDropDownCount > 0) PopupHeight = FListBox->GetHeightForItems(FDropDownCount);
   else PopupHeight = FListBox->Height();

@@ -95,7 +95,17 @@ public:
   void MoveBy(TkvItemMove Move, bool Commit);
   // The pop-up (null in a combo without one).
   TkvAdvancedItemsControl* Popup() const { return FPopup; }
+  // The parts of the current item the closed combo shows.
+  bool ShowItemImage() const { return FShowItemImage; }
+  void SetShowItemImage(bool Value);
+  bool ShowItemText() const { return FShowItemText; }
+  void SetShowItemText(bool Value);
+  // Brackets filling the pop-up's items: no repaint or scroll bar update for each.
+  void BeginUpdateItems();
+  void EndUpdateItems();
 
+  // Custom drawing of the closed item and of the pop-up's items.
+  TkvDrawAdvancedListItemEvent OnDrawItem;
   TNotifyEvent OnChange;
   TNotifyEvent OnCloseUp;
   TNotifyEvent OnDropDown;
@@ -114,6 +124,14 @@ protected:
   void SetPopup(TkvAdvancedItemsControl* APopup);
   // The index to show in the item area: the one at the opening while open.
   int ShownItemIndex() const;
+  // The pop-up's settings each combo publishes under its own names: its width at every opening
+  // (0: the combo's), its wallpapers.
+  void SetPopupWidth(int Value) { FPopupWidth = Value < 0 ? 0 : Value; }
+  int PopupWidthAtOpening() const { return FPopupWidth > 0 ? FPopupWidth : Width(); }
+  void SetPopupWallpapers(TkvImageCollection* Value);
+  // Dresses the pop-up for an opening in the combo's font, colour, reading order, style elements
+  // and the wallpapers, at Width x Height.
+  void DressPopup(int PopupWidth, int PopupHeight);
 
   void Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) override;
   bool AnimationAllowed() override;
@@ -140,6 +158,11 @@ protected:
   int FOldItemIndex = -1;
   bool FLBDown = false;
   bool WasInLB = false;
+  int FPopupWidth = 0;
+  TkvImageCollection* FPopupWallpapers = nullptr;
+  int FPopupWallpaperIndex = -1;
+  bool FShowItemImage = true;
+  bool FShowItemText = true;
 
 private:
   // The pop-up's messages, before its own procedure.
@@ -179,23 +202,19 @@ public:
   int DropDownCount() const { return FDropDownCount; }
   void SetDropDownCount(int Value);
   // 0: the combo's width.
-  int ListBoxWidth() const { return FListBoxWidth; }
-  void SetListBoxWidth(int Value) { FListBoxWidth = Value < 0 ? 0 : Value; }
+  int ListBoxWidth() const { return FPopupWidth; }
+  void SetListBoxWidth(int Value) { SetPopupWidth(Value); }
   // 0: from DropDownCount.
   int ListBoxHeight() const { return FListBoxHeight; }
   void SetListBoxHeight(int Value) { FListBoxHeight = Value < 0 ? 0 : Value; }
-  TkvImageCollection* ListBoxWallpapers() const { return FListBoxWallpapers; }
-  void SetListBoxWallpapers(TkvImageCollection* Value);
-  int ListBoxWallpaperIndex() const { return FListBoxWallpaperIndex; }
-  void SetListBoxWallpaperIndex(int Value) { FListBoxWallpaperIndex = Value; }
-  // The parts of the current item the closed combo shows (the detail also needs the list's
+  TkvImageCollection* ListBoxWallpapers() const { return FPopupWallpapers; }
+  void SetListBoxWallpapers(TkvImageCollection* Value) { SetPopupWallpapers(Value); }
+  int ListBoxWallpaperIndex() const { return FPopupWallpaperIndex; }
+  void SetListBoxWallpaperIndex(int Value) { FPopupWallpaperIndex = Value; }
+  // More parts of the current item the closed combo shows (the detail also needs the list's
   // ListBoxShowItemDetails).
   bool ShowItemTitle() const { return FShowItemTitle; }
   void SetShowItemTitle(bool Value);
-  bool ShowItemImage() const { return FShowItemImage; }
-  void SetShowItemImage(bool Value);
-  bool ShowItemText() const { return FShowItemText; }
-  void SetShowItemText(bool Value);
   bool ShowItemDetail() const { return FShowItemDetail; }
   void SetShowItemDetail(bool Value);
 
@@ -227,28 +246,16 @@ public:
   int ListBoxHeaderHeight() const { return FListBox->HeaderHeight(); }
   void SetListBoxHeaderHeight(int Value) { FListBox->SetHeaderHeight(Value); }
 
-  void BeginUpdateItems() { FListBox->BeginUpdateItems(); }
-  void EndUpdateItems() { FListBox->EndUpdateItems(); }
-
-  // Custom drawing of the closed item and of the pop-up's rows.
-  TkvDrawAdvancedListItemEvent OnDrawItem;
-
 protected:
   bool HasComboItem() override;
   void DrawComboItem(TCanvas* ACanvas, const TRect& Rect) override;
   void PreparePopup(int& PopupWidth, int& PopupHeight) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   TkvAdvancedPopupListBox* FListBox;
   int FDropDownCount = 7;
-  int FListBoxWidth = 0;
   int FListBoxHeight = 0;
-  TkvImageCollection* FListBoxWallpapers = nullptr;
-  int FListBoxWallpaperIndex = -1;
   bool FShowItemTitle = true;
-  bool FShowItemImage = true;
-  bool FShowItemText = true;
   bool FShowItemDetail = false;
 };
 

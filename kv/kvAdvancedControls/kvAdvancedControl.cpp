@@ -105,6 +105,12 @@ void TkvAdvancedCustomControl::SetShowFocusRect(bool Value) {
 
 void TkvAdvancedCustomControl::OnOptionsChange(TObject*) { RePaintControl(); }
 
+uint8_t TkvAdvancedCustomControl::SelectionGlowAlpha(bool Focused) const {
+  int alpha = FSelectionGlow->AlphaValue();
+  if (!FShowFocusRect && !Focused && alpha > 60) alpha -= 60;
+  return static_cast<uint8_t>(alpha);
+}
+
 void TkvAdvancedCustomControl::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FWallpapers) FWallpapers = nullptr;

@@ -86,6 +86,9 @@ protected:
   virtual void DrawBorder(TCanvas* ACanvas, const TRect& Rect);
   // The OnChange of owned settings (the selection glow, fonts): repaint.
   virtual void OnOptionsChange(TObject* Sender);
+  // The selection glow's opacity on a selected item: dimmed while the control is neither
+  // focused nor showing a focus rectangle.
+  uint8_t SelectionGlowAlpha(bool Focused) const;
 
   void Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) override;
   void CreateParams(TCreateParams& Params) override;

@@ -629,9 +629,7 @@ void TkvAdvancedListBox::DrawItem(int Index, TCanvas* ACanvas) {
       TkvItemGlow glow;
       if (FSelectionStyle == kvastGlow && active && enabled) {
         glow.Settings = FSelectionGlow.get();
-        int alpha = FSelectionGlow->AlphaValue();
-        if (!FShowFocusRect && !focused && alpha > 60) alpha -= 60;
-        glow.Alpha = static_cast<uint8_t>(alpha);
+        glow.Alpha = SelectionGlowAlpha(focused);
       }
       DrawItemCaption(ACanvas, R, item->Caption(), item->ImageIndex(), FImages, enabled, glow, rtl);
     }

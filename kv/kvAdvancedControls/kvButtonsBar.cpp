@@ -1,18 +1,18 @@
 #include "kv/kvAdvancedControls/kvButtonsBar.h"
 
+#include <algorithm>
+
 #include "kv/kvUtils/kvColors.h"
+#include "kv/kvUtils/kvEvents.h"
 #include "kv/kvUtils/kvStyled.h"
 #include "platform/controls/application.h"
 
 namespace kalvora {
 
 namespace {
-// Runs an entry's OnClick from a copy of it: the handler may free the entry it is stored in (a
-// click that deletes its item, or frees the bar), which must not free the handler while it runs.
-void RunClick(TkvButtonBarEntry* Entry) {
-  const TNotifyEvent handler = Entry->OnClick;
-  handler(Entry);
-}
+// The handler may free the entry it is stored in (a click that deletes its item, or frees the
+// bar), so it runs from a copy.
+void RunClick(TkvButtonBarEntry* Entry) { CallDetached(Entry->OnClick, Entry); }
 }  // namespace
 
 KV_IMPLEMENT_CLASS(TkvButtonBarEntry) {
@@ -542,7 +542,17 @@ void TkvButtonsBar::SetItemIndex(int ASectionIndex, int AItemIndex) {
   OpenSection(ASectionIndex);
   if (!alive || FSectionIndex != ASectionIndex || !FShowSelectedItem) return;
   if (AItemIndex < 0 || AItemIndex >= FSections->Items(ASectionIndex)->Items()->Count()) return;
-  if (AItemIndex < static_cast<int>(FSectionItems.size())) FSectionItems[static_cast<size_t>(AItemIndex)]->SetDown(true);
+  if (AItemIndex >= static_cast<int>(FSectionItems.size())) return;
+  ScrollIntoView(AItemIndex);
+  FSectionItems[static_cast<size_t>(AItemIndex)]->SetDown(true);
+}
+
+void TkvButtonsBar::ScrollIntoView(int AItemIndex) {
+  if (FVisibleCount == 0) return;
+  const int top = std::clamp(FTopIndex, AItemIndex - FVisibleCount + 1, AItemIndex);
+  if (top == FTopIndex) return;
+  FTopIndex = top;
+  UpdateVisibleItems();
 }
 
 void TkvButtonsBar::RestoreSelectedItem(int ASectionIndex, int AItemIndex) {

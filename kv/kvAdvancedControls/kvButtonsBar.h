@@ -218,8 +218,8 @@ public:
   void ScrollDown();
   // The last clicked item of the open section (-1).
   int GetItemIndex() const { return FItemIndex; }
-  // Opens a valid section (an invalid one: nothing at all) and, with ShowSelectedItem, puts
-  // the item's button down, which clicks it.
+  // Opens a valid section (an invalid one: nothing at all) and, with ShowSelectedItem, scrolls
+  // the item's button into view and puts it down, which clicks it.
   void SetItemIndex(int ASectionIndex, int AItemIndex);
   // The bar takes AItem over (it is copied, then freed).
   void AddItem(int ASectionIndex, TkvButtonBarItem* AItem = nullptr);
@@ -256,6 +256,8 @@ private:
   // Puts the section buttons into their stacks around the open section.
   void StackSectionButtons();
   void UpdateVisibleItems();
+  // Scrolls the fewest items that bring the item's button into view.
+  void ScrollIntoView(int AItemIndex);
   void LayoutItems();
   void SetItemShown(int Index, bool Shown);
   void RestoreSelectedItem(int ASectionIndex, int AItemIndex);

@@ -4,6 +4,7 @@
 
 #include "kv/kvAdvancedControls/kvAdvancedItems.h"
 #include "kv/kvUtils/kvColors.h"
+#include "kv/kvUtils/kvEvents.h"
 #include "kv/kvUtils/kvGlow.h"
 #include "kv/kvUtils/kvGlyphs.h"
 #include "kv/kvUtils/kvLayout.h"
@@ -447,8 +448,9 @@ void TkvGallery::Select(int Value) {
   ScrollToItem(Value);
   if (Value >= FItems->Count() || ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading))
     return;
-  FItems->Items(Value)->OnClick(this);
-  if (alive) OnItemClick(this);
+  // Either handler may free the item or the gallery: each runs from a copy.
+  CallDetached(FItems->Items(Value)->OnClick, this);
+  if (alive) CallDetached(OnItemClick, this);
 }
 
 void TkvGallery::SelectQuietly(int Index) {
@@ -654,20 +656,13 @@ void TkvGallery::Dispatch(TMessage& Message) {
       inherited::Dispatch(Message);
       return;
     }
-    case WM_SETFOCUS: {
-      TAliveGuard alive = AliveGuard();
-      inherited::Dispatch(Message);
-      if (alive) RePaintControl();
+    case WM_SETFOCUS: DispatchThen(Message, [this] { RePaintControl(); }); return;
+    case WM_KILLFOCUS:
+      DispatchThen(Message, [this] {
+        HidePopup();
+        RePaintControl();
+      });
       return;
-    }
-    case WM_KILLFOCUS: {
-      TAliveGuard alive = AliveGuard();
-      inherited::Dispatch(Message);
-      if (!alive) return;
-      HidePopup();
-      RePaintControl();
-      return;
-    }
     case CM_CANCELMODE: {
       // A press elsewhere on the form; presses on the gallery, the pop-up or its bar keep it.
       TControl* sender = MessageSender(Message);
@@ -677,34 +672,30 @@ void TkvGallery::Dispatch(TMessage& Message) {
       inherited::Dispatch(Message);
       return;
     }
-    case CM_MOUSELEAVE: {
-      TAliveGuard alive = AliveGuard();
-      inherited::Dispatch(Message);
-      if (alive) SetHot(-1);
+    case CM_MOUSELEAVE: DispatchThen(Message, [this] { SetHot(-1); }); return;
+    case CM_BIDIMODECHANGED:
+      DispatchThen(Message, [this] {
+        AdjustScrollPanel();
+        RePaintControl();
+      });
       return;
-    }
-    case CM_BIDIMODECHANGED: {
-      TAliveGuard alive = AliveGuard();
-      inherited::Dispatch(Message);
-      if (!alive) return;
-      AdjustScrollPanel();
-      RePaintControl();
-      return;
-    }
     case WM_MOUSEWHEEL: {
       if (PopupVisible()) {
         FPopupGallery->Perform(WM_MOUSEWHEEL, Message.WParam, Message.LParam);
         return;
       }
-      TAliveGuard alive = AliveGuard();
-      inherited::Dispatch(Message);
-      if (!alive) return;
       const short delta = static_cast<short>(HIWORD(Message.WParam));
-      ScrollPage(delta <= 0);
+      DispatchThen(Message, [this, delta] { ScrollPage(delta <= 0); });
       return;
     }
     default: inherited::Dispatch(Message);
   }
+}
+
+void TkvGallery::DispatchThen(TMessage& Message, const std::function<void()>& After) {
+  TAliveGuard alive = AliveGuard();
+  inherited::Dispatch(Message);
+  if (alive) After();
 }
 
 // ---- painting -----------------------------------------------------------------------------
@@ -718,14 +709,26 @@ void TkvGallery::DrawContent(TCanvas* ACanvas, const TRect&) {
 }
 
 namespace {
-// Image and caption of a gallery cell in R, by the gallery's margin, layout and spacing; with a
-// glow when Glow is given.
-void DrawCellContent(TCanvas* ACanvas, const TRect& R, TkvGallery* Gallery, int Index, bool Enabled,
-                     const TkvGlowEffect* Glow, uint8_t Alpha) {
-  TkvGalleryItem* item = Gallery->Items()->Items(Index);
-  DrawItemCell(ACanvas, R, Gallery->ItemMargin(), Gallery->ItemSpacing(), Gallery->ItemLayout(), item->Caption(),
-               item->ImageIndex(), Gallery->Images(), Enabled || Glow, TkvItemGlow{Glow, Alpha},
-               Gallery->BiDiMode() == bdRightToLeft);
+// A gallery cell, in the gallery's font and the Text colour, clipped to Cell: the gallery's
+// OnDrawItem, else the item's image and caption by the gallery's margin, layout and spacing
+// (with the glow when it has settings). The gallery and its pop-up draw their cells so.
+void DrawGalleryCell(TCanvas* ACanvas, TkvGallery* Gallery, int Index, const TRect& Cell, TColor Text, bool Enabled,
+                     const TkvItemGlow& Glow) {
+  ACanvas->Font()->Assign(Gallery->Font());
+  ACanvas->Font()->SetColor(Text);
+  ACanvas->Brush()->SetStyle(bsClear);
+  WithClip(ACanvas, Cell, false, [&] {
+    if (Gallery->OnDrawItem) {
+      Gallery->OnDrawItem(ACanvas, Index, Cell);
+      return;
+    }
+    TRect R = Cell;
+    R.Inflate(-2, -2);
+    TkvGalleryItem* item = Gallery->Items()->Items(Index);
+    DrawItemCell(ACanvas, R, Gallery->ItemMargin(), Gallery->ItemSpacing(), Gallery->ItemLayout(), item->Caption(),
+                 item->ImageIndex(), Gallery->Images(), Enabled || Glow.Settings, Glow,
+                 Gallery->BiDiMode() == bdRightToLeft);
+  });
 }
 }  // namespace
 
@@ -740,21 +743,9 @@ void TkvGallery::DrawItem(int Index, TCanvas* ACanvas) {
                             focused);
   else
     text = NormalTextColor(this, this, enabled ? kvsNormal : kvsDisabled);
-  ACanvas->Font()->Assign(Font());
-  ACanvas->Font()->SetColor(text);
-  ACanvas->Brush()->SetStyle(bsClear);
-  WithClip(ACanvas, cell, false, [&] {
-    if (OnDrawItem) {
-      OnDrawItem(ACanvas, Index, cell);
-      return;
-    }
-    TRect R = cell;
-    R.Inflate(-2, -2);
-    const bool glow = active && FSelectionStyle == kvastGlow && enabled;
-    int alpha = FSelectionGlow->AlphaValue();
-    if (!FShowFocusRect && !focused && alpha > 60) alpha -= 60;
-    DrawCellContent(ACanvas, R, this, Index, enabled, glow ? FSelectionGlow.get() : nullptr, static_cast<uint8_t>(alpha));
-  });
+  TkvItemGlow glow;
+  if (active && FSelectionStyle == kvastGlow && enabled) glow = {FSelectionGlow.get(), SelectionGlowAlpha(focused)};
+  DrawGalleryCell(ACanvas, this, Index, cell, text, enabled, glow);
   if (FShowFocusRect && focused) {
     const bool frame = FItemIndex == -1 ? Index == 0
                                         : active && (IsCustomStyle() || !ThemesOn() || FSelectionStyle != kvastStyled);
@@ -1046,19 +1037,9 @@ void TkvPopupGallery::DrawItem(int Index, TCanvas* ACanvas) {
     text = DrawItemSelectionMark(ACanvas, cell, FSelectionStyle == kvastColor, Index == FGallery->ItemIndex());
   else
     text = NormalTextColor(this, FGallery, kvsNormal);
-  ACanvas->Font()->Assign(FGallery->Font());
-  ACanvas->Font()->SetColor(text);
-  ACanvas->Brush()->SetStyle(bsClear);
-  WithClip(ACanvas, cell, false, [&] {
-    if (FGallery->OnDrawItem) {
-      FGallery->OnDrawItem(ACanvas, Index, cell);
-      return;
-    }
-    TRect R = cell;
-    R.Inflate(-2, -2);
-    const bool glow = marked && FSelectionStyle == kvastGlow;
-    DrawCellContent(ACanvas, R, FGallery, Index, true, glow ? FSelectionGlow.get() : nullptr, 255);
-  });
+  TkvItemGlow glow;
+  if (marked && FSelectionStyle == kvastGlow) glow.Settings = FSelectionGlow.get();
+  DrawGalleryCell(ACanvas, FGallery, Index, cell, text, true, glow);
 }
 
 }  // namespace kalvora

@@ -11,6 +11,7 @@
 // and hands it every key while it is open; it closes on a choice, Enter, Space, Escape, the
 // gallery losing the focus, a press elsewhere on the form (cancel mode), and a move, size or
 // deactivation of the gallery's form.
+#include <functional>
 #include <memory>
 
 #include "kv/kvAdvancedControls/kvAdvancedControl.h"
@@ -245,6 +246,8 @@ protected:
 
 private:
   friend class TkvPopupGallery;
+  // The inherited handling of a message, then After unless that freed the gallery.
+  void DispatchThen(TMessage& Message, const std::function<void()>& After);
   void CreateScrollPanel();
   void FreeScrollPanel();
   void AdjustScrollPanel();

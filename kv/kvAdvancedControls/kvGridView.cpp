@@ -456,9 +456,7 @@ void TkvCellItemsControl::DrawItem(int Index, TCanvas* ACanvas) {
     TkvItemGlow glow;
     if (FSelectionStyle == kvastGlow && active && enabled) {
       glow.Settings = FSelectionGlow.get();
-      int alpha = FSelectionGlow->AlphaValue();
-      if (!FShowFocusRect && !focused && alpha > 60) alpha -= 60;
-      glow.Alpha = static_cast<uint8_t>(alpha);
+      glow.Alpha = SelectionGlowAlpha(focused);
     }
     DrawItemCell(ACanvas, R, FItemMargin, FItemSpacing, static_cast<int>(FItemLayout), item->Caption(),
                  item->ImageIndex(), FImages, enabled, glow, rtl);
@@ -548,14 +546,10 @@ TkvGridViewCustomComboBox::TkvGridViewCustomComboBox(TComponent* AOwner) : TkvAd
   FGridView->SetBounds(0, 0, 200, 200);
   FGridView->SetMouseMoveChangeIndex(true);
   SetPopup(FGridView);
+  SetPopupWidth(200);
 }
 
 TkvGridViewCustomComboBox::~TkvGridViewCustomComboBox() = default;
-
-void TkvGridViewCustomComboBox::Notification(TComponent* AComponent, TOperation Operation) {
-  inherited::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FGridViewWallpapers) FGridViewWallpapers = nullptr;
-}
 
 void TkvGridViewCustomComboBox::SetImages(TCustomImageList* Value) {
   if (FGridView->Images() == Value) return;
@@ -567,26 +561,12 @@ void TkvGridViewCustomComboBox::SetGridViewHeight(int Value) {
   if (Value >= 0) FGridViewHeight = Value;
 }
 
-void TkvGridViewCustomComboBox::SetGridViewWallpapers(TkvImageCollection* Value) {
-  StoreReference(this, FGridViewWallpapers, Value);
-}
-
-void TkvGridViewCustomComboBox::SetShowItemImage(bool Value) { StoreAndRepaint(this, FShowItemImage, Value); }
-
-void TkvGridViewCustomComboBox::SetShowItemText(bool Value) { StoreAndRepaint(this, FShowItemText, Value); }
-
 void TkvGridViewCustomComboBox::PreparePopup(int& PopupWidth, int& PopupHeight) {
-  PopupWidth = FGridViewWidth > 0 ? FGridViewWidth : Width();
+  PopupWidth = PopupWidthAtOpening();
   // A height of 0 keeps the pop-up's own.
   PopupHeight = FGridViewHeight > 0 ? FGridViewHeight : FGridView->Height();
   FGridView->OnDrawItem = OnDrawItem;
-  FGridView->Font()->Assign(Font());
-  FGridView->SetColor(Color());
-  FGridView->SetBiDiMode(BiDiMode());
-  FGridView->SetStyleElements(StyleElements());
-  FGridView->SetWallpapers(FGridViewWallpapers);
-  FGridView->SetWallpaperIndex(FGridViewWallpaperIndex);
-  FGridView->SetBounds(FGridView->Left(), FGridView->Top(), PopupWidth, PopupHeight);
+  DressPopup(PopupWidth, PopupHeight);
 }
 
 bool TkvGridViewCustomComboBox::HasComboItem() { return FGridView->ItemSelectable(ShownItemIndex()); }

@@ -238,19 +238,14 @@ public:
   TCustomImageList* Images() const { return FGridView->Images(); }
   void SetImages(TCustomImageList* Value);
   // The pop-up's size at every opening; a width of 0 is the combo's.
-  int GridViewWidth() const { return FGridViewWidth; }
-  void SetGridViewWidth(int Value) { FGridViewWidth = Value < 0 ? 0 : Value; }
+  int GridViewWidth() const { return FPopupWidth; }
+  void SetGridViewWidth(int Value) { SetPopupWidth(Value); }
   int GridViewHeight() const { return FGridViewHeight; }
   void SetGridViewHeight(int Value);
-  TkvImageCollection* GridViewWallpapers() const { return FGridViewWallpapers; }
-  void SetGridViewWallpapers(TkvImageCollection* Value);
-  int GridViewWallpaperIndex() const { return FGridViewWallpaperIndex; }
-  void SetGridViewWallpaperIndex(int Value) { FGridViewWallpaperIndex = Value; }
-  // The parts of the current item the closed combo shows.
-  bool ShowItemImage() const { return FShowItemImage; }
-  void SetShowItemImage(bool Value);
-  bool ShowItemText() const { return FShowItemText; }
-  void SetShowItemText(bool Value);
+  TkvImageCollection* GridViewWallpapers() const { return FPopupWallpapers; }
+  void SetGridViewWallpapers(TkvImageCollection* Value) { SetPopupWallpapers(Value); }
+  int GridViewWallpaperIndex() const { return FPopupWallpaperIndex; }
+  void SetGridViewWallpaperIndex(int Value) { FPopupWallpaperIndex = Value; }
 
   // The pop-up's settings.
   bool GridViewHeaderUseStyleColor() const { return FGridView->HeaderUseStyleColor(); }
@@ -266,28 +261,17 @@ public:
   int GridViewHeaderHeight() const { return FGridView->HeaderHeight(); }
   void SetGridViewHeaderHeight(int Value) { FGridView->SetHeaderHeight(Value); }
 
-  void BeginUpdateItems() { FGridView->BeginUpdateItems(); }
-  void EndUpdateItems() { FGridView->EndUpdateItems(); }
   void MoveRowUp(bool Commit) { MoveBy(TkvItemMove::RowUp, Commit); }
   void MoveRowDown(bool Commit) { MoveBy(TkvItemMove::RowDown, Commit); }
-
-  // Custom drawing of the closed item and of the pop-up's cells.
-  TkvDrawAdvancedListItemEvent OnDrawItem;
 
 protected:
   bool HasComboItem() override;
   void DrawComboItem(TCanvas* ACanvas, const TRect& Rect) override;
   void PreparePopup(int& PopupWidth, int& PopupHeight) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   TkvPopupGridView* FGridView;
-  int FGridViewWidth = 200;
   int FGridViewHeight = 200;
-  TkvImageCollection* FGridViewWallpapers = nullptr;
-  int FGridViewWallpaperIndex = -1;
-  bool FShowItemImage = true;
-  bool FShowItemText = true;
 };
 
 class TkvGridViewComboBox : public TkvGridViewCustomComboBox {

@@ -230,6 +230,18 @@ void TkvFontItemControl<Base>::Click() {
 }
 
 template <class Base>
+void TkvFontItemControl<Base>::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_FONTCHANGE) {
+    // The click of a changed family may free the control.
+    TAliveGuard alive = this->AliveGuard();
+    FontFamiliesChanged();
+    Reset();
+    if (!alive) return;
+  }
+  Base::Dispatch(Message);
+}
+
+template <class Base>
 void TkvFontItemControl<Base>::DrawItemContent(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState, int AIndex) {
   TStrings* items = this->Items();
   if (AIndex < 0 || AIndex >= items->Count()) return;
@@ -256,14 +268,6 @@ template class TkvFontItemControl<TkvCustomComboBox>;
 
 TkvFontComboBox::TkvFontComboBox(TComponent* AOwner) : TkvFontItemControl<TkvCustomComboBox>(AOwner) {
   SetStyle(csOwnerDrawFixed);
-}
-
-void TkvFontComboBox::Dispatch(TMessage& Message) {
-  if (Message.Msg == WM_FONTCHANGE) {
-    FontFamiliesChanged();
-    Reset();
-  }
-  inherited::Dispatch(Message);
 }
 
 }  // namespace kalvora

@@ -60,6 +60,8 @@ protected:
   void CreateWnd() override;
   void Loaded() override;
   void Click() override;
+  // WM_FONTCHANGE: the installed fonts changed; the list is filled anew (Reset).
+  void Dispatch(TMessage& Message) override;
   // The index of the family Name (any case), or -1.
   int IndexOfFamily(const String& Name) const;
 
@@ -85,10 +87,6 @@ class TkvFontComboBox : public TkvFontItemControl<TkvCustomComboBox> {
   KV_CLASS(TkvFontComboBox, TkvFontItemControl<TkvCustomComboBox>)
 public:
   explicit TkvFontComboBox(TComponent* AOwner);
-
-protected:
-  // WM_FONTCHANGE: the installed fonts changed.
-  void Dispatch(TMessage& Message) override;
 };
 
 }  // namespace kalvora

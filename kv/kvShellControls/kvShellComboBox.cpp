@@ -1,5 +1,7 @@
 #include "kv/kvShellControls/kvShellComboBox.h"
 
+#include <utility>
+
 #include "kv/kvControls/kvComboBoxHooks.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/paint.h"
@@ -95,6 +97,7 @@ void TkvCustomShellComboBox::SetRoot(const TkvRoot& Value) {
   if (Value == FRoot && FRootFolder) return;
   FOldRoot = FRoot;
   FRoot = Value;
+  FStoredRoot = ComponentState().Contains(csLoading);
   RootChanged();
 }
 
@@ -128,8 +131,10 @@ void TkvCustomShellComboBox::LinkSetRoot(const TkvRoot& Value) {
 void TkvCustomShellComboBox::LoadRoot() {
   if (ComponentState().Contains(csLoading)) return;
   // The new root object is made first: a root that cannot be opened raises with FRoot back at
-  // the previous value, and the entries of the previous root stay.
-  FRootFolder = FolderFromRoot(FRootFolder, FRoot, FOldRoot);
+  // the previous value, and the entries of the previous root stay. A root read from a
+  // description falls back to the desktop instead: the form loads on.
+  FRootFolder = std::exchange(FStoredRoot, false) ? FolderFromStoredRoot(FRootFolder, FRoot)
+                                                  : FolderFromRoot(FRootFolder, FRoot, FOldRoot);
   RebuildEntries();
 }
 

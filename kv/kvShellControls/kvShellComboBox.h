@@ -114,6 +114,7 @@ private:
 
   HIMAGELIST FImagesHandle = nullptr;
   TkvRoot FOldRoot;
+  bool FStoredRoot = false;  // Root was read from a description and is not loaded yet
   TkvRoot FRoot = "rfDesktop";
   TkvShellFolder* FRootFolder = nullptr;
   TkvCustomShellTreeView* FTreeView = nullptr;

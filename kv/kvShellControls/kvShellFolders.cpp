@@ -487,6 +487,16 @@ TkvShellFolder* FolderFromRoot(TkvShellFolder* OldRoot, TkvRoot& Root, const Tkv
   return result;
 }
 
+TkvShellFolder* FolderFromStoredRoot(TkvShellFolder* OldRoot, TkvRoot& Root) {
+  const TkvRoot desktop = "rfDesktop";
+  try {
+    return FolderFromRoot(OldRoot, Root, desktop);
+  } catch (const Exception&) {
+    Root = desktop;
+    return FolderFromRoot(OldRoot, Root, desktop);
+  }
+}
+
 void ShowShellContextMenu(TWinControl* Control, TkvShellFolder* Folder, int X, int Y) {
   if (!Folder || !Control) return;
   HWND wnd = Control->Handle();

@@ -194,6 +194,10 @@ TkvShellFolder* FolderFromItemIdList(PItemIDList List);
 // Root becomes PreviousRoot and Exception "Error setting path: "%s"" is raised with the rejected
 // root; on success OldRoot (may be nil) is freed.
 TkvShellFolder* FolderFromRoot(TkvShellFolder* OldRoot, TkvRoot& Root, const TkvRoot& PreviousRoot);
+// The object of a root read from a form description. A root that cannot be opened (a folder
+// removed since the form was stored) falls back to the desktop, Root becomes "rfDesktop" and
+// the form loads on; only a desktop that cannot be opened raises.
+TkvShellFolder* FolderFromStoredRoot(TkvShellFolder* OldRoot, TkvRoot& Root);
 // Shows the item's context menu at (X, Y) of Control's client area and runs the chosen command,
 // consulting Control's IShellCommandVerb before and after.
 void ShowShellContextMenu(TWinControl* Control, TkvShellFolder* Folder, int X, int Y);

@@ -177,8 +177,10 @@ void TkvCustomShellListView::SetRoot(const TkvRoot& Value) {
 void TkvCustomShellListView::LoadRoot() {
   FRootLoaded = true;
   // The new root object is made first (a bad root raises and restores FRoot, the view keeps
-  // showing the old one); only then do the rows and the old root go, rows before their parent.
-  TkvShellFolder* folder = FolderFromRoot(nullptr, FRoot, FOldRoot);
+  // showing the old one; one read from a description falls back to the desktop, so the form
+  // loads on); only then do the rows and the old root go, rows before their parent.
+  TkvShellFolder* folder = ComponentState().Contains(csLoading) ? FolderFromStoredRoot(nullptr, FRoot)
+                                                                : FolderFromRoot(nullptr, FRoot, FOldRoot);
   ClearItemFolders();
   delete FRootFolder;
   FRootFolder = folder;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/application.h"
@@ -100,6 +101,7 @@ void TkvCustomShellTreeView::SetRoot(const TkvRoot& Value) {
   if (Value == FRoot && FRootFolder) return;
   FOldRoot = FRoot;
   FRoot = Value;
+  FStoredRoot = ComponentState().Contains(csLoading);
   RootChanged();
 }
 
@@ -131,8 +133,10 @@ void TkvCustomShellTreeView::LoadRoot() {
   if (ComponentState().Contains(csLoading) || (!HandleAllocated() && !Parent() && !ParentWindow())) return;
   String error;
   try {
-    // A bad root raises and puts FRoot back; the tree stays on the old root object.
-    FRootFolder = FolderFromRoot(FRootFolder, FRoot, FOldRoot);
+    // A bad root raises and puts FRoot back; the tree stays on the old root object. A root read
+    // from a description falls back to the desktop instead: the form loads on.
+    FRootFolder = std::exchange(FStoredRoot, false) ? FolderFromStoredRoot(FRootFolder, FRoot)
+                                                    : FolderFromRoot(FRootFolder, FRoot, FOldRoot);
   } catch (const std::exception& E) {
     error = E.what();
   }

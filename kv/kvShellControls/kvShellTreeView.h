@@ -116,6 +116,7 @@ private:
   TkvShellFolder* FRootFolder = nullptr;
   TkvShellObjectTypes FObjectTypes{otFolders};
   bool FLoadingRoot = false;
+  bool FStoredRoot = false;  // Root was read from a description and is not loaded yet
   bool FAutoContext = true;
   bool FUpdating = false;
   TkvCustomShellListView* FListView = nullptr;

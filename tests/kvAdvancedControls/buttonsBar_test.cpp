@@ -152,6 +152,46 @@ TEST_F(ButtonsBarTest, ItemsScrollOneAtATimeAndTheScrollButtonsShowOnlyWhenNeede
   EXPECT_EQ(bar->DownButton(), nullptr);
 }
 
+TEST_F(ButtonsBarTest, SettingTheItemIndexScrollsTheItemIntoView) {
+  bar->SetShowSelectedItem(true);
+  PageSections();
+  bar->SetSectionIndex(1);  // five items, three of them shown
+  bar->SetBounds(24, 24, 169, 190 + 3 * 25 + 4);
+  Application->ProcessMessages();
+  ASSERT_EQ(bar->VisibleCount(), 3);
+  struct TStep {
+    int section, item;
+    std::vector<int> shown;
+    int down;
+  };
+  const TStep steps[] = {
+      {1, 4, {2, 3, 4}, 4},  // below the view: the fewest items scroll
+      {1, 0, {0, 1, 2}, 0},  // above it
+      {1, 2, {0, 1, 2}, 2},  // in view: nothing scrolls
+      {1, 3, {1, 2, 3}, 3},
+      {1, 9, {1, 2, 3}, 3},  // names no item: nothing changes
+      {0, 6, {4, 5, 6}, 6},  // another section opens at its top, then scrolls
+  };
+  for (const TStep& st : steps) {
+    SCOPED_TRACE(testing::Message() << "section " << st.section << " item " << st.item);
+    bar->SetItemIndex(st.section, st.item);
+    EXPECT_EQ(bar->SectionIndex(), st.section);
+    EXPECT_EQ(VisibleItems(), st.shown);
+    EXPECT_EQ(DownItem(), st.down);
+    EXPECT_EQ(bar->GetItemIndex(), st.down);
+    EXPECT_EQ(bar->UpButton() != nullptr, st.shown.front() > 0);
+    const int count = static_cast<int>(bar->SectionItems().size());
+    EXPECT_EQ(bar->DownButton() != nullptr, st.shown.back() < count - 1);
+  }
+  // Without ShowSelectedItem nothing is chosen, so nothing scrolls.
+  bar->SetShowSelectedItem(false);
+  bar->UpdateItems();
+  bar->SetItemIndex(0, 0);
+  EXPECT_EQ(VisibleItems(), (std::vector<int>{0, 1, 2}));
+  bar->SetItemIndex(0, 6);
+  EXPECT_EQ(VisibleItems(), (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(ButtonsBarTest, ReselectingAfterAStyleChangeKeepsTheSelectionOnlyWithShowSelectedItem) {
   PageSections();
   bar->SetShowSelectedItem(true);

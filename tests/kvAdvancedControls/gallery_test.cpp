@@ -3,6 +3,8 @@
 // choosing there, keys, every way the pop-up closes (and that it never takes activation), a
 // gallery freed while its pop-up is open or inside its own click, refused cell sizes, the
 // description round trip, and the demonstration page's gallery in the six looks.
+#include <memory>
+
 #include "controls/support.h"
 #include "support/assets.h"
 #include "kv/kvAdvancedControls/kvGallery.h"
@@ -364,6 +366,67 @@ TEST_F(GalleryTest, AGalleryFreedWhileItsPopupIsOpenOrInsideItsClick) {
   Headless::Click(at.X, at.Y);
   EXPECT_EQ(gallery, nullptr);
   Application->ProcessMessages();
+}
+
+// An item's OnClick that frees the gallery or deletes the items: the handler, and what it
+// captured, lives until it returns. The handler reads only statics, and a token only it holds
+// tells whether it was freed while running.
+TEST_F(GalleryTest, AnItemsClickThatFreesTheGalleryOrItsItems) {
+  static TkvGallery* target = nullptr;
+  static std::weak_ptr<int> token;
+  static bool heldWhileRunning = false;
+  struct TCase {
+    const char* name;
+    void (*act)();
+    bool byMouse;
+  };
+  const TCase cases[] = {
+      {"frees the gallery", [] { Free(target); target = nullptr; }, false},
+      {"clears the items", [] { target->Items()->Clear(); }, false},
+      {"clears the items (mouse)", [] { target->Items()->Clear(); }, true},
+      {"frees the gallery (mouse)", [] { Free(target); target = nullptr; }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!gallery) {
+      gallery = New<TkvGallery>(form);
+      gallery->SetParent(form);
+      gallery->SetBounds(20, 20, 273, 79);
+    }
+    PageItems();
+    Application->ProcessMessages();
+    target = gallery;
+    heldWhileRunning = false;
+    auto held = std::make_shared<int>(0);
+    token = held;
+    void (*act)() = c.act;
+    gallery->Items()->Items(1)->OnClick = [held, act](TObject*) {
+      act();
+      heldWhileRunning = !token.expired();
+    };
+    held.reset();
+    int itemClicks = 0;
+    gallery->OnItemClick = [&itemClicks](TObject*) { ++itemClicks; };
+    if (c.byMouse) {
+      const TRect r = gallery->CellRect(1);
+      const TPoint p = At(gallery, r.Left + 10, r.Top + 10);
+      Headless::MouseMove(p.X, p.Y);
+      Headless::Click(p.X, p.Y);
+    } else {
+      gallery->SetItemIndex(1);
+    }
+    EXPECT_TRUE(heldWhileRunning) << "the handler was freed while it ran";
+    gallery = target;
+    if (gallery) {
+      EXPECT_EQ(gallery->Items()->Count(), 0);
+      EXPECT_EQ(itemClicks, 1) << "the gallery's OnItemClick still follows";
+      gallery->Invalidate();
+    } else {
+      EXPECT_EQ(itemClicks, 0) << "nothing follows a freed gallery";
+    }
+    Application->ProcessMessages();
+    EXPECT_TRUE(token.expired()) << "the copy goes once the handler returns";
+  }
 }
 
 TEST_F(GalleryTest, CellSizesBelowOneAreRefusedAndEmptyGalleriesAreSafe) {

@@ -9,10 +9,9 @@
 #include "kv/kvControls/kvControls.h"  // starts the unit, which registers the combo hooks
 #include "kv/kvControls/kvListBoxes.h"
 #include "kv/kvControls/kvPanels.h"
-#include "platform/graphics/bitmap.h"
-#include "platform/graphics/surface.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
+#include "support/sheets.h"
 
 using namespace kalvora;
 using namespace kvtest;
@@ -39,13 +38,7 @@ C* Put(TForm* Form, int X, int Y, int W, int H) {
 
 TEST(ListComboSheet, ThePageInTheSixLooks) {
   constexpr int kW = 591, kH = 431, kX = 40, kY = 40;
-  Headless::SetScreenSize(1024, 768);
-  Application->Initialize();
-  TForm* form = New<TForm>(nullptr);
-  form->SetBorderStyle(bsNone);
-  form->SetBounds(kX, kY, kW, kH);
-  form->Font()->SetName("Tahoma");
-  form->Font()->SetSize(8);
+  TForm* form = SheetForm(kX, kY, kW, kH);
   TImageList* list2 = LoadImages(form, "imagelist2_16.png", 16);
   TImageList* list3 = LoadImages(form, "imagelist3_32.png", 32);
 
@@ -114,10 +107,7 @@ TEST(ListComboSheet, ThePageInTheSixLooks) {
     TBitmap sheet(4 * kW, kH);
     auto panel = [&](int Index) {
       Application->ProcessMessages();
-      TSurface screen;
-      ASSERT_TRUE(Headless::CaptureScreen(&screen));
-      for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) sheet.ScanLine(y)[Index * kW + x] = screen.Row(kY + y)[kX + x] | 0xFF000000u;
+      GrabScreen(sheet, Index, kX, kY, kW, kH);
     };
     panel(0);
     combo1->SetFocus();

@@ -10,12 +10,11 @@
 #include "kv/kvControls/kvMemo.h"
 #include "kv/kvControls/kvPanels.h"
 #include "kv/kvControls/kvTreeViews.h"
-#include "platform/graphics/bitmap.h"
-#include "platform/graphics/surface.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "support/assets.h"
+#include "support/sheets.h"
 
 using namespace kalvora;
 using namespace kvtest;
@@ -29,22 +28,10 @@ C* Put(TWinControl* Parent, TComponent* Owner, int X, int Y, int W, int H) {
   return c;
 }
 
-TForm* SheetForm(int X, int Y, int W, int H) {
-  TForm* form = New<TForm>(nullptr);
-  form->SetBorderStyle(bsNone);
-  form->SetBounds(X, Y, W, H);
-  form->Font()->SetName("Tahoma");
-  form->Font()->SetSize(8);
-  return form;
-}
-
-// Copies the screen's (X, Y, W, H) into panel Index of Sheet.
+// Lets the form settle and copies the screen's (X, Y, W, H) into panel Index of Sheet.
 void Panel(TBitmap& Sheet, int Index, int X, int Y, int W, int H) {
   Application->ProcessMessages();
-  TSurface screen;
-  ASSERT_TRUE(Headless::CaptureScreen(&screen));
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) Sheet.ScanLine(y)[Index * W + x] = screen.Row(Y + y)[X + x] | 0xFF000000u;
+  GrabScreen(Sheet, Index, X, Y, W, H);
 }
 
 void RestoreNativeLook() {
@@ -55,8 +42,6 @@ void RestoreNativeLook() {
 
 TEST(TreeListSheet, ThePageInEveryViewStyleInTheSixLooks) {
   constexpr int kW = 597, kH = 300, kX = 40, kY = 40;
-  Headless::SetScreenSize(1024, 768);
-  Application->Initialize();
   TForm* form = SheetForm(kX, kY, kW, kH);
   auto* list1 = New<TImageList>(form);
   LoadGeneratedStrip(list1, "imagelist1_48.png", 48);
@@ -136,8 +121,6 @@ TEST(TreeListSheet, ThePageInEveryViewStyleInTheSixLooks) {
 
 TEST(TreeListSheet, TheMemosInTheSixLooks) {
   constexpr int kW = 620, kH = 150, kX = 40, kY = 40;
-  Headless::SetScreenSize(1024, 768);
-  Application->Initialize();
   TForm* form = SheetForm(kX, kY, kW, kH);
   auto* wallpapers = New<TkvImageCollection>(form);
   wallpapers->Images()->Add()->Picture()->LoadFromFile(String(KV_ASSETS_DIR) + "/wallpaper2.png");

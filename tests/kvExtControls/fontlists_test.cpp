@@ -187,12 +187,19 @@ TEST_F(FontListTest, FamiliesThatDifferInCaseAreListedOnce) {
 }
 
 // The platform notices fonts installed while the program runs when the application is activated
-// again, and tells the windows: the font combo box refills and keeps its family.
-TEST_F(FontListTest, FontsInstalledWhileRunningReachTheComboBox) {
+// again, and tells the windows: the font combo box and the font list box refill and keep their
+// families, without a click.
+TEST_F(FontListTest, FontsInstalledWhileRunningReachBothPickers) {
   TOwnFonts fonts({"DejaVuSans.ttf"});
   combo->Reset();
   combo->SetFontName("DejaVu Sans");
   EXPECT_EQ(Names(combo->Items()), (std::vector<String>{"DejaVu Sans"}));
+  list->Reset();
+  list->SetFontName("DejaVu Sans");
+  EXPECT_EQ(Names(list->Items()), (std::vector<String>{"DejaVu Sans"}));
+  int clicks = 0;
+  combo->OnClick = [&](TObject*) { ++clicks; };
+  list->OnClick = [&](TObject*) { ++clicks; };
   // A window with a frame, which the desktop activates (the test's form is a bare pop-up).
   TForm* framed = MakeForm(150, 150, 200, 100);
   framed->SetBorderStyle(bsSingle);
@@ -204,6 +211,11 @@ TEST_F(FontListTest, FontsInstalledWhileRunningReachTheComboBox) {
   Application->ProcessMessages();
   EXPECT_EQ(Names(combo->Items()), (std::vector<String>{"DejaVu Sans", "DejaVu Serif"}));
   EXPECT_EQ(combo->FontName(), "DejaVu Sans");
+  EXPECT_EQ(Names(list->Items()), (std::vector<String>{"DejaVu Sans", "DejaVu Serif"}));
+  EXPECT_EQ(list->FontName(), "DejaVu Sans");
+  EXPECT_EQ(clicks, 0) << "the selected families did not change";
+  combo->OnClick = nullptr;
+  list->OnClick = nullptr;
 }
 
 class TFontForm : public TForm {

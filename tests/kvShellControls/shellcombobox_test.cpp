@@ -397,6 +397,72 @@ TEST_F(ShellComboBoxTest, DefaultsAndFormDescriptionRoundTrip) {
   Free(f);
 }
 
+// A description naming a folder that no longer exists: the form loads and each control falls
+// back to the desktop; set in code, the same folder still raises and the control keeps its root.
+TEST_F(ShellComboBoxTest, ADescribedRootThatNoLongerExistsFallsBackToTheDesktop) {
+  const String gone = (Dir / "gone").string();
+  const String tree = "  object Tree: TkvShellTreeView\n"
+                      "    Left = 8\n    Top = 40\n    Width = 200\n    Height = 250\n"
+                      "    Root = '" + gone + "'\n"
+                      "  end\n";
+  const String list = "  object List: TkvShellListView\n"
+                      "    Left = 220\n    Top = 40\n    Width = 300\n    Height = 250\n"
+                      "    Root = '" + gone + "'\n"
+                      "  end\n";
+  auto combo = [&](const String& links) {
+    return "  object Combo: TkvShellComboBox\n"
+           "    Left = 8\n    Top = 8\n    Width = 200\n    Height = 24\n"
+           "    Root = '" + gone + "'\n" + links + "  end\n";
+  };
+  struct TCase {
+    const char* name;
+    String objects;
+  };
+  const TCase cases[] = {
+      {"the combo box alone", combo("")},
+      {"the tree view alone", tree},
+      {"the list view alone", list},
+      {"the three linked", combo("    ShellTreeView = Tree\n    ShellListView = List\n") + tree + list},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String text = "object ComboForm: TComboForm\n"
+                        "  Left = 0\n  Top = 0\n  Width = 700\n  Height = 300\n" +
+                        c.objects + "end\n";
+    auto* f = New<TComboForm>(nullptr);
+    ASSERT_NO_THROW(ReadComponentFromText(f, text));
+    f->Show();
+    Application->ProcessMessages();
+    if (auto* cb = static_cast<TkvShellComboBox*>(f->FindComponent("Combo"))) {
+      EXPECT_EQ(cb->Root(), "rfDesktop");
+      ASSERT_GT(cb->ItemsEx()->Count(), 0);
+      EXPECT_EQ(cb->ItemsEx()->Items(0)->Caption(), "Desktop");
+      EXPECT_EQ(Selected(cb), "Desktop");
+      EXPECT_THROW(cb->SetRoot(gone), Exception);
+      EXPECT_EQ(cb->Root(), "rfDesktop");
+      EXPECT_EQ(Selected(cb), "Desktop");
+    }
+    if (auto* tv = static_cast<TkvShellTreeView*>(f->FindComponent("Tree"))) {
+      EXPECT_EQ(tv->Root(), "rfDesktop");
+      ASSERT_NE(tv->Items()->GetFirstNode(), nullptr);
+      EXPECT_EQ(tv->Items()->GetFirstNode()->Text(), "Desktop");
+      EXPECT_NE(Child(tv->Items()->GetFirstNode(), "Home"), nullptr);
+      EXPECT_THROW(tv->SetRoot(gone), Exception);
+      EXPECT_EQ(tv->Root(), "rfDesktop");
+      EXPECT_EQ(tv->Items()->GetFirstNode()->Text(), "Desktop");
+    }
+    if (auto* lv = static_cast<TkvShellListView*>(f->FindComponent("List"))) {
+      EXPECT_EQ(lv->Root(), "rfDesktop");
+      ASSERT_GT(lv->Items()->Count(), 0);
+      EXPECT_EQ(lv->Items()->Item(0)->Caption(), "Home");
+    }
+    // Stored again, the description holds the desktop (the default): it loads as it was saved.
+    const String written = WriteComponentToText(f);
+    EXPECT_EQ(written.find(gone), String::npos) << written;
+    Free(f);
+  }
+}
+
 TEST_F(ShellComboBoxTest, LinksCarryTheLinkBadgeInAllThreeViews) {
   fs::create_directory_symlink(Dir / "sub2", Dir / "link");  // no subfolders: no button, like Alpha
   fs::create_symlink(Dir / "file.txt", Dir / "file-link.txt");

@@ -2,18 +2,12 @@
 // the six looks: build/sheets/shell-linked-<look>.png. Left: the three showing one folder two
 // levels below the root (links marked with the link badge); right: the combo box's list
 // dropped down over them.
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include "controls/support.h"
-#include "kv/kvShellControls/kvShellControls.h"
-#include "platform/graphics/bitmap.h"
-#include "platform/graphics/surface.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
-#include "shell/shelltree.h"
+#include "shellviews.h"
 
 using namespace kalvora;
+using namespace kvtest;
 namespace fs = std::filesystem;
 
 TEST(ShellLinkedSheet, TheThreeLinkedControlsInTheSixLooks) {
@@ -27,18 +21,8 @@ TEST(ShellLinkedSheet, TheThreeLinkedControlsInTheSixLooks) {
   // Links carry the link badge in all three.
   fs::create_directory_symlink(dir / "Beta", dir / "Shortcut");
   fs::create_symlink(dir / "Alpha/Designs/logo.svg", dir / "Alpha/Designs/logo-link.svg");
-  time_t t = 1700000000;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    struct timespec ts[2] = {{t, 0}, {t, 0}};
-    utimensat(AT_FDCWD, e.path().c_str(), ts, AT_SYMLINK_NOFOLLOW);
-  }
-  Headless::SetScreenSize(1024, 768);
-  Application->Initialize();
-  TForm* form = New<TForm>(nullptr);
-  form->SetBorderStyle(bsNone);
-  form->SetBounds(kX, kY, kW, kH);
-  form->Font()->SetName("Tahoma");
-  form->Font()->SetSize(8);
+  StampTimes(dir, 1700000000, 0, true);
+  TForm* form = SheetForm(kX, kY, kW, kH);
   auto* combo = New<TkvShellComboBox>(form);
   combo->SetParent(form);
   combo->SetBounds(8, 8, kW - 16, 24);
@@ -61,20 +45,14 @@ TEST(ShellLinkedSheet, TheThreeLinkedControlsInTheSixLooks) {
   ASSERT_EQ(files->Path(), folders->Path());
   ASSERT_EQ(combo->ItemsEx()->Count(), 6);
 
-  auto grab = [&](TBitmap& Sheet, int Index) {
-    TSurface screen;
-    ASSERT_TRUE(Headless::CaptureScreen(&screen));
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) Sheet.ScanLine(y)[Index * kW + x] = screen.Row(kY + y)[kX + x] | 0xFF000000u;
-  };
   for (const TLook& look : Looks()) {
     ApplyLook(look);
     Application->ProcessMessages();
     TBitmap sheet(2 * kW, kH);
-    grab(sheet, 0);
+    GrabScreen(sheet, 0, kX, kY, kW, kH);
     combo->SetDroppedDown(true);
     Application->ProcessMessages();
-    grab(sheet, 1);
+    GrabScreen(sheet, 1, kX, kY, kW, kH);
     combo->SetDroppedDown(false);
     Application->ProcessMessages();
     sheet.SaveToFile(String(KV_SHEETS_DIR) + "/shell-linked-" + look.Key + ".png");
