@@ -229,6 +229,12 @@ TEST_F(AdvancedPagesTest, ButtonsBarPageOptions) {
       if (item->Down()) d.push_back(item->ItemIndex());
     return d;
   };
+  // The page opens with the first section open and its first item picked, as opening a section
+  // with "Show selected item" does.
+  EXPECT_EQ(bar->SectionIndex(), 0);
+  EXPECT_EQ(bar->GetItemIndex(), 0);
+  EXPECT_EQ(down(), std::vector<int>{0});
+
   // The user picks the third item of the first section.
   ASSERT_GE(bar->SectionItems().size(), 3u);
   TkvSectionItem* third = bar->SectionItems()[2];
