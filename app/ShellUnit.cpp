@@ -1,0 +1,33 @@
+#include "app/ShellUnit.h"
+
+#include "app/DemoUnits.h"
+
+namespace kalvora {
+
+KV_IMPLEMENT_CLASS(TShellFrame) {
+  using C = TShellFrame;
+  r.Field("kvLabel1", &C::kvLabel1);
+  r.Field("kvComboBox10", &C::kvComboBox10);
+  r.Field("kvShellTreeView1", &C::kvShellTreeView1);
+  r.Field("kvShellListView1", &C::kvShellListView1);
+  r.Method("kvComboBox10Click", &C::kvComboBox10Click);
+}
+
+TShellFrame::TShellFrame(TComponent* AOwner) : TFrame(AOwner) { InitComponent(DemoFormText("SHELLUNIT")); }
+
+void TShellFrame::CreateHandle() {
+  inherited::CreateHandle();
+  if (!kvShellTreeView1 || !kvShellTreeView1->HandleAllocated()) return;
+  TTreeNode* root = kvShellTreeView1->Items()->GetFirstNode();
+  if (!root || root->Expanded() || root->Count() > 0) return;
+  // Opening asks the tree, which fills the node (and takes the button away when nothing came).
+  root->SetHasChildren(true);
+  root->Expand(false);
+}
+
+void TShellFrame::kvComboBox10Click(TObject*) {
+  SetEnumFromItemIndex(kvComboBox10, static_cast<TkvCustomShellListView*>(kvShellListView1),
+                       &TkvCustomShellListView::SetViewStyle);
+}
+
+}  // namespace kalvora
