@@ -15,16 +15,6 @@ KV_IMPLEMENT_CLASS(TShellFrame) {
 
 TShellFrame::TShellFrame(TComponent* AOwner) : TFrame(AOwner) { InitComponent(DemoFormText("SHELLUNIT")); }
 
-void TShellFrame::CreateHandle() {
-  inherited::CreateHandle();
-  if (!kvShellTreeView1 || !kvShellTreeView1->HandleAllocated()) return;
-  TTreeNode* root = kvShellTreeView1->Items()->GetFirstNode();
-  if (!root || root->Expanded() || root->Count() > 0) return;
-  // Opening asks the tree, which fills the node (and takes the button away when nothing came).
-  root->SetHasChildren(true);
-  root->Expand(false);
-}
-
 void TShellFrame::kvComboBox10Click(TObject*) {
   SetEnumFromItemIndex(kvComboBox10, static_cast<TkvCustomShellListView*>(kvShellListView1),
                        &TkvCustomShellListView::SetViewStyle);

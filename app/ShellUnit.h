@@ -22,13 +22,6 @@ public:
 
   // Published method: the view-style option's handler.
   void kvComboBox10Click(TObject* Sender);
-
-protected:
-  // The folder tree builds its root node while the page is read, before the page has a window
-  // of its own, and the root's first opening then goes unanswered (no folders under it). Once
-  // the page has its window, a root left closed and empty is opened here, so the page starts on
-  // the desktop with its folders shown.
-  void CreateHandle() override;
 };
 
 }  // namespace kalvora
