@@ -13,7 +13,15 @@ KV_IMPLEMENT_CLASS(TShellFrame) {
   r.Method("kvComboBox10Click", &C::kvComboBox10Click);
 }
 
-TShellFrame::TShellFrame(TComponent* AOwner) : TFrame(AOwner) { InitComponent(DemoFormText("SHELLUNIT")); }
+TShellFrame::TShellFrame(TComponent* AOwner) : TFrame(AOwner) {
+  InitComponent(DemoFormText("SHELLUNIT"));
+  // The folder tree makes its window while it builds its root from the description, and then
+  // does not hand the window the system's icons; handed over again here, the nodes show them.
+  if (kvShellTreeView1->UseShellImages()) {
+    kvShellTreeView1->SetUseShellImages(false);
+    kvShellTreeView1->SetUseShellImages(true);
+  }
+}
 
 void TShellFrame::kvComboBox10Click(TObject*) {
   SetEnumFromItemIndex(kvComboBox10, static_cast<TkvCustomShellListView*>(kvShellListView1),

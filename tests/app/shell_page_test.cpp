@@ -86,6 +86,7 @@ TEST_F(ShellPageTest, OpensOnTheDesktopLinked) {
   std::vector<String> folders;
   for (TTreeNode* n = root->GetFirstChild(); n; n = n->getNextSibling()) folders.push_back(n->Text());
   EXPECT_EQ(folders, (std::vector<String>{"Home", "Computer", "Trash", "Projects"}));
+  EXPECT_NE(SendMessage(tree->Handle(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0) << "the nodes show the system's icons";
   const std::vector<String> shown = Shown(list);
   for (const char* name : {"Home", "Projects", "Notes.txt", "Report.log"}) EXPECT_TRUE(Has(shown, name)) << name;
   EXPECT_FALSE(Has(shown, "Documents")) << "the home folder's own folders are inside Home";
