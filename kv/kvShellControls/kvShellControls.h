@@ -6,6 +6,7 @@
 // kvShellControlsUnit.cpp.
 #include "kv/kvControls/kvControls.h"
 #include "kv/kvShellControls/kvShellChangeNotifier.h"
+#include "kv/kvShellControls/kvShellComboBox.h"
 #include "kv/kvShellControls/kvShellFolders.h"
 #include "kv/kvShellControls/kvShellListView.h"
 #include "kv/kvShellControls/kvShellTreeView.h"

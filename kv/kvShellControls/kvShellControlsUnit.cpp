@@ -12,6 +12,7 @@ void StartShellControls() {
   ShellLock();
   DesktopShellFolder();
   RegisterShellListViewStyleHooks();
+  RegisterShellComboBoxStyleHooks();
 }
 }  // namespace
 
@@ -23,6 +24,8 @@ const TUnit& kvShellControlsUnit() {
     TkvCustomShellListView, TkvShellListView,
     // kvShellTreeView.h
     TkvCustomShellTreeView, TkvShellTreeView,
+    // kvShellComboBox.h
+    TkvCustomShellComboBox, TkvShellComboBox,
     // kvShellChangeNotifier.h
     TkvCustomShellChangeNotifier, TkvShellChangeNotifier>(),
     &StartShellControls);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -373,6 +374,27 @@ bool FolderHasItems(IShellFolder* SF, SHCONTF Flags) {
   const bool any = e->Next(1, &first, &fetched) == S_OK && fetched == 1;
   ILFree(first);
   return any;
+}
+
+bool EnumerateSorted(IShellFolder* SF, SHCONTF Flags, std::vector<TItemIdList>& Items) {
+  Items.clear();
+  if (!SF) return false;
+  TComPtr<IEnumIDList> e;
+  try {
+    if (FAILED(SF->EnumObjects(nullptr, Flags, e.Put())) || !e) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  PItemIDList rel = nullptr;
+  ULONG fetched = 0;
+  while (e->Next(1, &rel, &fetched) == S_OK && fetched == 1) {
+    Items.emplace_back(rel);
+    rel = nullptr;
+  }
+  std::stable_sort(Items.begin(), Items.end(), [SF](const TItemIdList& A, const TItemIdList& B) {
+    return static_cast<short>(static_cast<unsigned>(SF->CompareIDs(0, A.Get(), B.Get())) & 0xFFFFu) < 0;
+  });
+  return true;
 }
 
 String StrRetToText(PItemIDList List, STRRET& StrRet) {

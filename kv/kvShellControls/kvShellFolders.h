@@ -4,6 +4,7 @@
 // and the context-menu and verb helpers. The namespace itself is the shell layer's
 // (platform/shell); docs/shell.md maps the roots.
 #include <mutex>
+#include <vector>
 
 #include "platform/controls/wincontrol.h"
 #include "platform/core/classes.h"
@@ -139,6 +140,20 @@ private:
   [[noreturn]] void RaiseDetailsError(int Code) const;
 };
 
+// Sets a flag (FUpdating and the like) for a scope; the old value comes back however the scope
+// is left.
+class TFlagScope {
+public:
+  explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = FOld; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& FFlag;
+  bool FOld;
+};
+
 // ---- free functions ----
 // The desktop's folder interface (not counted: it lives as long as the process).
 IShellFolder* GetDesktopInterface();
@@ -154,6 +169,10 @@ bool QueryIsFolder(IShellFolder* ParentSF, PItemIDList List);
 bool QueryHasSubFolders(IShellFolder* ParentSF, PItemIDList List);
 // True when an enumeration with Flags yields an item; false for nil or a failing enumeration.
 bool FolderHasItems(IShellFolder* SF, SHCONTF Flags);
+// The items an enumeration with Flags yields, in the folder's own order (its CompareIDs on
+// column 0, the low 16 bits as a signed number). False, and no items, for nil or a folder that
+// cannot be enumerated (an unreadable folder simply has no children to show).
+bool EnumerateSorted(IShellFolder* SF, SHCONTF Flags, std::vector<TItemIdList>& Items);
 // The text of a STRRET (a wide string is freed). Single-byte texts that start with "?" and a
 // digit lose every "?" (a marker of other providers); wide strings, which carry file names,
 // are kept exactly.

@@ -45,6 +45,8 @@ public:
   virtual void LinkSetListView(TkvCustomShellListView* View) = 0;
   // The shown folder's name changed (a rename in the list).
   virtual void LinkRefreshSelected() {}
+  // The folder tree this control is linked to (nil: none); only the folder combo box keeps it.
+  virtual void LinkSetTreeView(TWinControl* View) { (void)View; }
 
 protected:
   virtual ~TkvShellViewLink() = default;

@@ -40,8 +40,6 @@ KV_IMPLEMENT_CLASS(TkvShellTreeView) {
 }
 
 namespace {
-int ShortResult(HRESULT Hr) { return static_cast<short>(static_cast<unsigned>(Hr) & 0xFFFFu); }
-
 // Restores the screen cursor and ends a node-update bracket however the scope is left.
 class TBusyScope {
 public:
@@ -59,19 +57,6 @@ public:
 private:
   TTreeNodes* FNodes;
   TCursor FCursor;
-};
-
-// Sets a flag for the scope.
-class TFlagScope {
-public:
-  explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
 };
 
 // An owned absolute list.
@@ -275,25 +260,11 @@ void TkvCustomShellTreeView::PopulateNode(TTreeNode* Node) {
   IShellFolder* sf = folder ? folder->ShellFolder() : nullptr;
   if (!sf) return;
   TBusyScope busy(Items());
-  TComPtr<IEnumIDList> items;
-  try {
-    // A folder that cannot be read gets no children; the tree goes on.
-    if (FAILED(sf->EnumObjects(nullptr, ObjectTypesFlags(FObjectTypes), items.Put())) || !items) return;
-  } catch (const std::exception&) {
-    return;
-  }
-  // The items are sorted in the folder's order first, then added in one pass.
-  std::vector<TOwnedList> lists;
-  PItemIDList rel = nullptr;
-  ULONG fetched = 0;
-  while (items->Next(1, &rel, &fetched) == S_OK && fetched == 1) {
-    lists.emplace_back(rel);
-    rel = nullptr;
-  }
-  std::stable_sort(lists.begin(), lists.end(), [sf](const TOwnedList& A, const TOwnedList& B) {
-    return ShortResult(sf->CompareIDs(0, A.List, B.List)) < 0;
-  });
-  for (TOwnedList& l : lists) AddChildNode(Node, l.List);
+  // A folder that cannot be read gets no children; the tree goes on. The items come sorted in
+  // the folder's order and are added in one pass.
+  std::vector<TItemIdList> lists;
+  if (!EnumerateSorted(sf, ObjectTypesFlags(FObjectTypes), lists)) return;
+  for (TItemIdList& l : lists) AddChildNode(Node, l.Get());
 }
 
 bool TkvCustomShellTreeView::CanExpand(TTreeNode* Node) {
@@ -442,10 +413,12 @@ void TkvCustomShellTreeView::SetComboLink(TWinControl* Value) {
   if (TWinControl* old = FComboBox) {
     FComboBox = nullptr;
     old->RemoveFreeNotification(this);
+    if (auto* oldLink = dynamic_cast<TkvShellViewLink*>(old)) oldLink->LinkSetTreeView(nullptr);
   }
   FComboBox = Value;
   if (!Value) return;
   Value->FreeNotification(this);
+  link->LinkSetTreeView(this);
   link->LinkSetRoot(FRoot);
   if (TkvShellFolder* f = SelectedFolder()) link->LinkSyncToIdList(f->FFullPIDL);
 }
