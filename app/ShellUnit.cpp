@@ -6,6 +6,7 @@ namespace kalvora {
 
 KV_IMPLEMENT_CLASS(TShellFrame) {
   using C = TShellFrame;
+  r.Field("kvShellComboBox1", &C::kvShellComboBox1);
   r.Field("kvLabel1", &C::kvLabel1);
   r.Field("kvComboBox10", &C::kvComboBox10);
   r.Field("kvShellTreeView1", &C::kvShellTreeView1);

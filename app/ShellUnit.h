@@ -4,6 +4,7 @@
 // a folder chosen in one shows in the others, with an option for the file list's view style.
 #include "kv/kvControls/kvComboBoxes.h"
 #include "kv/kvControls/kvPanels.h"
+#include "kv/kvShellControls/kvShellComboBox.h"
 #include "kv/kvShellControls/kvShellTreeView.h"
 #include "platform/controls/forms.h"
 
@@ -15,6 +16,7 @@ public:
   explicit TShellFrame(TComponent* AOwner);
 
   // Published fields, set by the form reader.
+  TkvShellComboBox* kvShellComboBox1 = nullptr;
   TkvLabel* kvLabel1 = nullptr;
   TkvComboBox* kvComboBox10 = nullptr;
   TkvShellTreeView* kvShellTreeView1 = nullptr;

@@ -1,8 +1,8 @@
 // The shell page as a user meets it in the main window, on a fixed temporary home folder (HOME
 // and the XDG folders pointed into it, the same files on every machine): it opens on the
-// desktop of the person running the program, the folder tree and the file list follow each
-// other, the view-style option changes the list's view style and back, and the page in every
-// look, drawn to build/sheets/page12-<look>.png.
+// desktop of the person running the program, the folder combo box, the folder tree and the file
+// list follow each other, the view-style option changes the list's view style and back, and the
+// page in every look, drawn to build/sheets/page12-<look>.png.
 #include "app/ShellUnit.h"
 #include "app/mainwindow_support.h"
 #include "shell/shelltree.h"
@@ -30,6 +30,10 @@ protected:
     Tree.ExpectNothingLost("the page was shown");
   }
   TShellFrame* ShowShellPage() { return Show<TShellFrame>(12); }
+  // The caption of the combo box's chosen entry.
+  static String Chosen(const TkvShellComboBox* Combo) {
+    return Combo->ItemIndex() >= 0 ? Combo->ItemsEx()->Items(Combo->ItemIndex())->Caption() : String();
+  }
   // The captions the list shows, in its order.
   static std::vector<String> Shown(const TkvShellListView* List) {
     std::vector<String> out;
@@ -47,13 +51,20 @@ protected:
 TEST_F(ShellPageTest, OpensOnTheDesktopLinked) {
   TShellFrame* page = ShowShellPage();
   ASSERT_NE(page, nullptr);
+  TkvShellComboBox* combo = page->kvShellComboBox1;
   TkvShellTreeView* tree = page->kvShellTreeView1;
   TkvShellListView* list = page->kvShellListView1;
 
+  EXPECT_EQ(combo->BoundsRect().TopLeft(), TPoint(24, 22));
+  EXPECT_EQ(combo->Width(), 201);
   EXPECT_EQ(tree->BoundsRect(), Bounds(24, 58, 201, 193));
   EXPECT_EQ(list->BoundsRect(), Bounds(231, 58, 306, 193));
   EXPECT_EQ(page->kvComboBox10->BoundsRect(), Bounds(298, 21, 94, 23));
 
+  // The folder combo box: the desktop, shell images, 15 rows dropped down.
+  EXPECT_EQ(combo->Root(), "rfDesktop");
+  EXPECT_TRUE(combo->UseShellImages());
+  EXPECT_EQ(combo->DropDownCount(), 15);
   // The folder tree: folders only, shell images, no watching, right-click selects, no lines,
   // no root lines, arrow buttons.
   EXPECT_EQ(tree->Root(), "rfDesktop");
@@ -76,6 +87,8 @@ TEST_F(ShellPageTest, OpensOnTheDesktopLinked) {
   // Linked both ways.
   EXPECT_EQ(tree->ShellListView(), list);
   EXPECT_EQ(list->ShellTreeView(), tree);
+  EXPECT_EQ(tree->ShellComboBox(), combo);
+  EXPECT_EQ(combo->ShellTreeView(), tree);
 
   // The desktop of the home folder the program runs with: its places and its own files.
   TTreeNode* root = tree->Items()->GetFirstNode();
@@ -87,16 +100,18 @@ TEST_F(ShellPageTest, OpensOnTheDesktopLinked) {
   for (TTreeNode* n = root->GetFirstChild(); n; n = n->getNextSibling()) folders.push_back(n->Text());
   EXPECT_EQ(folders, (std::vector<String>{"Home", "Computer", "Trash", "Projects"}));
   EXPECT_NE(SendMessage(tree->Handle(), TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0) << "the nodes show the system's icons";
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(Chosen(combo), "Desktop");
   const std::vector<String> shown = Shown(list);
   for (const char* name : {"Home", "Projects", "Notes.txt", "Report.log"}) EXPECT_TRUE(Has(shown, name)) << name;
   EXPECT_FALSE(Has(shown, "Documents")) << "the home folder's own folders are inside Home";
 }
 
-// A folder chosen in the tree shows in the list; a folder opened in the list is selected in the
-// tree.
-TEST_F(ShellPageTest, TreeAndListFollowEachOther) {
+// A folder chosen in one of the three shows in the other two.
+TEST_F(ShellPageTest, TheThreeFollowEachOther) {
   TShellFrame* page = ShowShellPage();
   ASSERT_NE(page, nullptr);
+  TkvShellComboBox* combo = page->kvShellComboBox1;
   TkvShellTreeView* tree = page->kvShellTreeView1;
   TkvShellListView* list = page->kvShellListView1;
 
@@ -106,6 +121,8 @@ TEST_F(ShellPageTest, TreeAndListFollowEachOther) {
   EXPECT_EQ(tree->Path(), documents.string());
   EXPECT_EQ(list->Path(), documents.string());
   EXPECT_EQ(Shown(list), (std::vector<String>{"Letters", "Budget.txt"}));
+  EXPECT_EQ(combo->Path(), documents.string());
+  EXPECT_EQ(Chosen(combo), "Documents");
 
   // The user opens "Letters" in the list with the keyboard.
   list->SetFocus();
@@ -115,6 +132,26 @@ TEST_F(ShellPageTest, TreeAndListFollowEachOther) {
   EXPECT_EQ(list->Path(), (documents / "Letters").string());
   EXPECT_EQ(Shown(list), std::vector<String>{"To Ann.txt"});
   EXPECT_EQ(tree->Path(), (documents / "Letters").string());
+  EXPECT_EQ(combo->Path(), (documents / "Letters").string());
+
+  // The user chooses the desktop's "Projects" in the combo box with the keys, one entry at a
+  // time (each choice moves the views and rebuilds the entries around the chosen folder).
+  auto indexOf = [combo](const String& Caption) {
+    for (int i = 0; i < combo->ItemsEx()->Count(); ++i)
+      if (combo->ItemsEx()->Items(i)->Caption() == Caption) return i;
+    return -1;
+  };
+  combo->SetFocus();
+  for (int presses = 0; presses < 20 && combo->ItemIndex() != indexOf("Projects"); ++presses) {
+    ASSERT_GE(indexOf("Projects"), 0);
+    Headless::KeyPress(combo->ItemIndex() < indexOf("Projects") ? VK_DOWN : VK_UP);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(Chosen(combo), "Projects");
+  const fs::path projectsPath = Tree.Home / "Desktop" / "Projects";
+  EXPECT_EQ(tree->Path(), projectsPath.string());
+  EXPECT_EQ(list->Path(), projectsPath.string());
+  EXPECT_TRUE(Shown(list).empty());
 }
 
 // "View style:": each entry sets the list's view style, and back to the list.
