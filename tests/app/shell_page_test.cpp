@@ -29,7 +29,14 @@ protected:
     PageOptionsTest::TearDown();
     Tree.ExpectNothingLost("the page was shown");
   }
-  TShellFrame* ShowShellPage() { return Show<TShellFrame>(12); }
+  // Shows the page from the link bar and names its shell controls.
+  void ShowShellPage() {
+    page = Show<TShellFrame>(12);
+    ASSERT_NE(page, nullptr);
+    combo = page->kvShellComboBox1;
+    tree = page->kvShellTreeView1;
+    list = page->kvShellListView1;
+  }
   // The caption of the combo box's chosen entry.
   static String Chosen(const TkvShellComboBox* Combo) {
     return Combo->ItemIndex() >= 0 ? Combo->ItemsEx()->Items(Combo->ItemIndex())->Caption() : String();
@@ -44,16 +51,16 @@ protected:
     return std::find(Names.begin(), Names.end(), Name) != Names.end();
   }
   TShellTree Tree;
+  TShellFrame* page = nullptr;
+  TkvShellComboBox* combo = nullptr;
+  TkvShellTreeView* tree = nullptr;
+  TkvShellListView* list = nullptr;
 };
 
 // The page opens on the desktop root of the person running the program, with the controls set
 // and linked as stored.
 TEST_F(ShellPageTest, OpensOnTheDesktopLinked) {
-  TShellFrame* page = ShowShellPage();
-  ASSERT_NE(page, nullptr);
-  TkvShellComboBox* combo = page->kvShellComboBox1;
-  TkvShellTreeView* tree = page->kvShellTreeView1;
-  TkvShellListView* list = page->kvShellListView1;
+  ASSERT_NO_FATAL_FAILURE(ShowShellPage());
 
   EXPECT_EQ(combo->BoundsRect().TopLeft(), TPoint(24, 22));
   EXPECT_EQ(combo->Width(), 201);
@@ -109,11 +116,7 @@ TEST_F(ShellPageTest, OpensOnTheDesktopLinked) {
 
 // A folder chosen in one of the three shows in the other two.
 TEST_F(ShellPageTest, TheThreeFollowEachOther) {
-  TShellFrame* page = ShowShellPage();
-  ASSERT_NE(page, nullptr);
-  TkvShellComboBox* combo = page->kvShellComboBox1;
-  TkvShellTreeView* tree = page->kvShellTreeView1;
-  TkvShellListView* list = page->kvShellListView1;
+  ASSERT_NO_FATAL_FAILURE(ShowShellPage());
 
   const fs::path documents = Tree.Home / "Documents";
   tree->SetPath(documents.string());
@@ -136,7 +139,7 @@ TEST_F(ShellPageTest, TheThreeFollowEachOther) {
 
   // The user chooses the desktop's "Projects" in the combo box with the keys, one entry at a
   // time (each choice moves the views and rebuilds the entries around the chosen folder).
-  auto indexOf = [combo](const String& Caption) {
+  auto indexOf = [this](const String& Caption) {
     for (int i = 0; i < combo->ItemsEx()->Count(); ++i)
       if (combo->ItemsEx()->Items(i)->Caption() == Caption) return i;
     return -1;
@@ -156,19 +159,17 @@ TEST_F(ShellPageTest, TheThreeFollowEachOther) {
 
 // "View style:": each entry sets the list's view style, and back to the list.
 TEST_F(ShellPageTest, ViewStyleOption) {
-  TShellFrame* page = ShowShellPage();
-  ASSERT_NE(page, nullptr);
-  TkvShellListView* list = page->kvShellListView1;
+  ASSERT_NO_FATAL_FAILURE(ShowShellPage());
   ExpectComboDrives({page->kvComboBox10,
-                     [page] { page->kvComboBox10Click(page->kvComboBox10); },
-                     {[list] { return int(list->ViewStyle()); }},
+                     [this] { page->kvComboBox10Click(page->kvComboBox10); },
+                     {[this] { return int(list->ViewStyle()); }},
                      2});
   EXPECT_TRUE(Has(Shown(list), "Notes.txt")) << "the folder shown stays";
 }
 
 // The page in the five styles and the classic look, on the fixed home folder.
 TEST_F(ShellPageTest, SheetsInEveryLook) {
-  ASSERT_NE(ShowShellPage(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(ShowShellPage());
   SaveSheets("page12");
 }
 
