@@ -194,6 +194,11 @@ private:
     if (FLeft == 1) Headless::Schedule(50, [this] { Finish(10); });
     --FLeft;
     ++FSent;
+    // A long run says how far it got, so a run stopped early still tells how many events ran.
+    if (FSent % 100000 == 0) {
+      std::printf("monkey: %d events so far, %d exceptions\n", FSent, FExceptions);
+      std::fflush(stdout);
+    }
     // The next step is due before this one runs: a step that opens a menu or another modal
     // loop returns only once that loop ends, and the steps go on inside it.
     if (FLeft > 0) Headless::Schedule(1 + static_cast<uint64_t>(Pick(40)), [this] { Step(); });
