@@ -7,6 +7,7 @@
 
 #include "kv/kvUtils/kvColors.h"
 #include "kv/kvUtils/kvGlyphs.h"
+#include "kv/kvUtils/kvLayout.h"
 #include "kv/kvUtils/kvStyled.h"
 #include "kv/kvUtils/kvText.h"
 #include "platform/graphics/dc.h"
@@ -807,15 +808,14 @@ void TkvComboBoxExStyleHook::Paint(HDC DC) {
     TCustomImageList* images = ex->Images();
     auto native = reinterpret_cast<HIMAGELIST>(SendMessage(Handle(), CBEM_GETIMAGELIST, 0, 0));
     int iw = 0, ih = 0;
-    if (images && shown) {
-      int image = ex->ItemsEx()->Items(index)->ImageIndex();
-      if (image >= 0 && image < images->Count()) images->Draw(&canvas, 5, t.Top + (t.Height() - images->Height()) / 2, image, ex->Enabled());
+    TComboExItem* item = shown ? ex->ItemsEx()->Items(index) : nullptr;
+    if (images && item) {
+      DrawItemImage(&canvas, images, item->ImageIndex(), 5, t.Top + (t.Height() - images->Height()) / 2,
+                    item->OverlayImageIndex(), ex->Enabled());
       t.Left = 5 + images->Width() + 5;
-    } else if (native && shown && ImageList_GetIconSize(native, &iw, &ih) &&
-               ex->ItemsEx()->Items(index)->ImageIndex() >= 0 &&
-               ex->ItemsEx()->Items(index)->ImageIndex() < ImageList_GetImageCount(native)) {
-      ImageList_DrawEx(native, ex->ItemsEx()->Items(index)->ImageIndex(), DC, 5, t.Top + (t.Height() - ih) / 2, iw, ih,
-                       CLR_NONE, CLR_NONE, ILD_NORMAL);
+    } else if (native && item && ImageList_GetIconSize(native, &iw, &ih) && item->ImageIndex() >= 0 &&
+               item->ImageIndex() < ImageList_GetImageCount(native)) {
+      DrawItemImage(DC, native, item->ImageIndex(), 5, t.Top + (t.Height() - ih) / 2, item->OverlayImageIndex());
       t.Left = 5 + iw + 5;
     } else {
       t.Left += 5;
@@ -858,12 +858,12 @@ void TkvComboBoxExStyleHook::DrawListItem(const DRAWITEMSTRUCT& Dis) {
   int iw = 0, ih = 0;
   auto native = reinterpret_cast<HIMAGELIST>(SendMessage(Handle(), CBEM_GETIMAGELIST, 0, 0));
   if (TCustomImageList* images = ex->Images()) {
-    int image = item->ImageIndex();
-    if (image >= 0 && image < images->Count()) images->Draw(&canvas, x, std::max(0, (h - images->Height()) / 2), image, ex->Enabled());
+    DrawItemImage(&canvas, images, item->ImageIndex(), x, std::max(0, (h - images->Height()) / 2), item->OverlayImageIndex(),
+                  ex->Enabled());
     x += images->Width() + 5;
   } else if (native && ImageList_GetIconSize(native, &iw, &ih) && item->ImageIndex() >= 0 &&
              item->ImageIndex() < ImageList_GetImageCount(native)) {
-    ImageList_DrawEx(native, item->ImageIndex(), Dis.hDC, x, std::max(0, (h - ih) / 2), iw, ih, CLR_NONE, CLR_NONE, ILD_NORMAL);
+    DrawItemImage(Dis.hDC, native, item->ImageIndex(), x, std::max(0, (h - ih) / 2), item->OverlayImageIndex());
     x += iw + 5;
   }
   canvas.Brush()->SetStyle(bsClear);

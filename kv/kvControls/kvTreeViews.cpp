@@ -5,6 +5,7 @@
 
 #include "kv/kvUtils/kvColors.h"
 #include "kv/kvUtils/kvGlyphs.h"
+#include "kv/kvUtils/kvLayout.h"
 #include "kv/kvUtils/kvStyled.h"
 #include "kv/kvUtils/kvText.h"
 #include "kv/kvUtils/kvTypes.h"
@@ -270,13 +271,12 @@ void TkvCustomTreeView::DrawNodeImage(TCanvas* C, TTreeNode* Node, const TRect& 
   if (TCustomImageList* images = Images()) {
     if (Node->Selected() && ValidIndex(images, Node->SelectedIndex())) index = Node->SelectedIndex();
     if (Node->Expanded() && ValidIndex(images, Node->ExpandedImageIndex())) index = Node->ExpandedImageIndex();
-    if (ValidIndex(images, index)) images->Draw(C, x, B.Top + (B.Height() - images->Height()) / 2, index, true);
+    DrawItemImage(C, images, index, x, B.Top + (B.Height() - images->Height()) / 2, Node->OverlayIndex());
     return;
   }
   ReadNativeImages();
-  if (FThirdImages && index >= 0 && index < FThirdImagesCount)
-    ImageList_DrawEx(FThirdImages, index, C->Handle(), x, B.Top + (B.Height() - FThirdImageHeight) / 2, 0, 0, CLR_NONE,
-                     CLR_NONE, ILD_TRANSPARENT);
+  if (FThirdImages && index < FThirdImagesCount)
+    DrawItemImage(C->Handle(), FThirdImages, index, x, B.Top + (B.Height() - FThirdImageHeight) / 2, Node->OverlayIndex());
 }
 
 // ---- TkvCustomListView ---------------------------------------------------------------------------
@@ -467,12 +467,11 @@ void TkvCustomListView::DrawItem(TCustomListView*, TListItem* Item, TCustomDrawS
     const int x = view == vsIcon ? icon.Left + icon.Width() / 2 - FThirdImageWidth / 2 : icon.Left;
     const int y = view == vsIcon ? icon.Top + 2 : icon.Top;
     Fill(C, TRect(x, y, x + FThirdImageWidth, y + FThirdImageHeight), rowBack);
-    if (index >= 0 && index < FThirdImagesCount)
-      ImageList_DrawEx(FThirdImages, index, C->Handle(), x, y, 0, 0, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
+    if (index < FThirdImagesCount) DrawItemImage(C->Handle(), FThirdImages, index, x, y, Item->OverlayIndex());
     imageX = x;
   } else if (ValidIndex(images, index)) {
     const int x = view == vsIcon ? icon.Left + icon.Width() / 2 - images->Width() / 2 : icon.Left;
-    images->Draw(C, x, view == vsIcon ? icon.Top + 2 : icon.Top, index, true);
+    DrawItemImage(C, images, index, x, view == vsIcon ? icon.Top + 2 : icon.Top, Item->OverlayIndex());
     imageX = x;
   }
   if (Checkboxes()) {

@@ -139,7 +139,7 @@ void TkvCustomShellComboBox::RebuildEntries() {
   auto* root = new TkvShellFolder(nullptr, FRootFolder->ShellFolder(), FRootFolder->FFullPIDL);
   FEntryFolders.insert(root);
   const int image = ImageIndexOf(root);
-  ItemsEx()->AddItem(root->DisplayName(), image, image, -1, 0, root);
+  ItemsEx()->AddItem(root->DisplayName(), image, image, OverlayIndexOf(root), 0, root);
   FillItems();
 }
 
@@ -192,6 +192,10 @@ int TkvCustomShellComboBox::ImageIndexOf(const TkvShellFolder* Folder) const {
   return FUseShellImages ? ShellIconIndex(Folder->FFullPIDL, false, false) : -1;
 }
 
+int TkvCustomShellComboBox::OverlayIndexOf(const TkvShellFolder* Folder) const {
+  return FUseShellImages ? Folder->OverlayIndex() : -1;
+}
+
 TkvShellFolder* TkvCustomShellComboBox::CreateChildFolder(TkvShellFolder* Parent, PItemIDList Relative) {
   TComPtr<IShellFolder> sf;
   BindSubFolder(Parent->ShellFolder(), Relative, nullptr, sf);
@@ -206,6 +210,7 @@ TComboExItem* TkvCustomShellComboBox::InsertPathItem(int Index, TkvShellFolder* 
   const int image = ImageIndexOf(Folder);
   item->SetImageIndex(image);
   item->SetSelectedImageIndex(image);
+  item->SetOverlayImageIndex(OverlayIndexOf(Folder));
   item->SetIndent(Folder->FLevel);
   item->SetData(Folder);
   return item;

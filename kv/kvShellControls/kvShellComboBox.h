@@ -100,6 +100,8 @@ protected:
 private:
   static TkvShellFolder* EntryFolder(const TComboExItem* Item);
   int ImageIndexOf(const TkvShellFolder* Folder) const;
+  // The link badge over links' icons (with the system's images only).
+  int OverlayIndexOf(const TkvShellFolder* Folder) const;
   TkvShellFolder* CreateChildFolder(TkvShellFolder* Parent, PItemIDList Relative);
   TComboExItem* InsertPathItem(int Index, TkvShellFolder* Folder);
   // Builds the entries around List and returns the entry to select.

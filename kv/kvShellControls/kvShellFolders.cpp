@@ -211,6 +211,10 @@ TkvShellFolderProperties TkvShellFolder::Properties() const {
   return props;
 }
 
+int TkvShellFolder::OverlayIndex() const {
+  return QueryIsLink(ParentShellFolder(), FPIDL) ? kShellLinkOverlay : -1;
+}
+
 bool TkvShellFolder::SubFolders() const { return QueryHasSubFolders(ParentShellFolder(), FPIDL); }
 
 bool TkvShellFolder::IsFolder() const {
@@ -364,6 +368,7 @@ bool QueryIsFolder(IShellFolder* ParentSF, PItemIDList List) { return HasAttribu
 bool QueryHasSubFolders(IShellFolder* ParentSF, PItemIDList List) {
   return HasAttribute(ParentSF, List, SFGAO_HASSUBFOLDER);
 }
+bool QueryIsLink(IShellFolder* ParentSF, PItemIDList List) { return HasAttribute(ParentSF, List, SFGAO_LINK); }
 
 bool FolderHasItems(IShellFolder* SF, SHCONTF Flags) {
   if (!SF) return false;

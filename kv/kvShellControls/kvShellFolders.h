@@ -102,6 +102,8 @@ public:
   String FullObjectName() const;
   String DisplayName() const;
   int ImageIndex(bool LargeIcon) const;
+  // The system image lists' overlay that marks the item: kShellLinkOverlay for a link, else -1.
+  int OverlayIndex() const;
   // Runs the default verb ("open"): the desktop's opener with an argument vector.
   bool ExecuteDefault() const;
   // Renames through the shell, never replacing another item: False without fcCanRename; a
@@ -167,6 +169,7 @@ IContextMenu2* ShellContextMenu2();
 int ShellIconIndex(PItemIDList List, bool LargeIcon, bool Open);
 bool QueryIsFolder(IShellFolder* ParentSF, PItemIDList List);
 bool QueryHasSubFolders(IShellFolder* ParentSF, PItemIDList List);
+bool QueryIsLink(IShellFolder* ParentSF, PItemIDList List);
 // True when an enumeration with Flags yields an item; false for nil or a failing enumeration.
 bool FolderHasItems(IShellFolder* SF, SHCONTF Flags);
 // The items an enumeration with Flags yields, in the folder's own order (its CompareIDs on

@@ -711,6 +711,7 @@ void TkvCustomShellListView::FetchItem(TObject*, TListItem* Item) {
   if (!f) return;
   Item->SetCaption(f->DisplayName());
   Item->SetImageIndex(f->ImageIndex(ViewStyle() == vsIcon));
+  Item->SetOverlayIndex(f->OverlayIndex());
   if (ViewStyle() != vsReport) return;
   const int n = Columns()->Count();
   if (n < 2) return;

@@ -59,18 +59,6 @@ private:
   TCursor FCursor;
 };
 
-// An owned absolute list.
-struct TOwnedList {
-  PItemIDList List = nullptr;
-  TOwnedList() = default;
-  explicit TOwnedList(PItemIDList L) : List(L) {}
-  TOwnedList(TOwnedList&& O) noexcept : List(O.List) { O.List = nullptr; }
-  TOwnedList& operator=(TOwnedList&& O) noexcept {
-    std::swap(List, O.List);
-    return *this;
-  }
-  ~TOwnedList() { FreeItemIdList(List); }
-};
 }  // namespace
 
 TkvCustomShellTreeView::TkvCustomShellTreeView(TComponent* AOwner) : TkvCustomTreeView(AOwner) {
@@ -154,8 +142,8 @@ void TkvCustomShellTreeView::LoadRoot() {
     auto* f = new TkvShellFolder(nullptr, FRootFolder->ShellFolder(), FRootFolder->FFullPIDL);
     TTreeNode* n = AddNode(nullptr, f, ItemDisplayName(GetDesktopInterface(), f->FFullPIDL, SHGDN_NORMAL));
     SetNodeImages(n);
-    n->SetHasChildren(f->SubFolders() ||
-                      (FObjectTypes.Contains(otNonFolders) && FolderHasItems(f->ShellFolder(), ObjectTypesFlags(FObjectTypes))));
+    // The desktop itself has no parent to report its attributes: its enumeration tells.
+    n->SetHasChildren(f->SubFolders() || FolderHasItems(f->ShellFolder(), ObjectTypesFlags(FObjectTypes)));
     n->Expand(false);
   }
   if (!error.empty()) throw Exception(error);
@@ -184,6 +172,7 @@ void TkvCustomShellTreeView::SetNodeImages(TTreeNode* Node) const {
   const int open = ShellIconIndex(f->FFullPIDL, false, true);
   Node->SetImageIndex(closed);
   Node->SetSelectedIndex(open > 0 ? open : closed);
+  Node->SetOverlayIndex(f->OverlayIndex());
 }
 
 void TkvCustomShellTreeView::SetUseShellImages(bool Value) {
@@ -273,7 +262,8 @@ bool TkvCustomShellTreeView::CanExpand(TTreeNode* Node) {
   if (OnExpanding) OnExpanding(this, Node, allow);
   if (!allow) return false;
   TkvShellFolder* f = NodeFolder(Node);
-  if (f && f->IsFolder()) {
+  // The root node is the Root property's folder (the desktop has no parent to call it one).
+  if (f && (Node->Parent() ? f->IsFolder() : f->ShellFolder() != nullptr)) {
     if (Node->HasChildren() && Node->Count() == 0) PopulateNode(Node);
   } else if (f) {
     f->ExecuteDefault();
@@ -362,7 +352,7 @@ void TkvCustomShellTreeView::SetPath(const String& Value) {
     FreeItemIdList(list);
     throw EInvalidPath(Format("Error setting path: \"%s\"", Value.c_str()));
   }
-  TOwnedList owned(list);
+  TItemIdList owned(list);
   SelectIdList(list);
   if (TTreeNode* n = Selected()) {
     n->Expand(false);
@@ -433,6 +423,13 @@ void TkvCustomShellTreeView::Notification(TComponent* AComponent, TOperation Ope
   if (AComponent == FNotifier) FNotifier = nullptr;
 }
 
+void TkvCustomShellTreeView::ExpandMyComputer() {
+  TItemIdList drives;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, drives.Put())) || !drives) return;
+  SelectIdList(drives.Get());
+  if (TTreeNode* n = Selected()) n->Expand(false);
+}
+
 // ---- refresh ----
 void TkvCustomShellTreeView::RefreshSelected() {
   if (TTreeNode* n = Selected()) Refresh(n);
@@ -442,12 +439,12 @@ void TkvCustomShellTreeView::Refresh(TTreeNode* Node) {
   TkvShellFolder* old = NodeFolder(Node);
   if (!old || !old->ShellFolder()) return;
   // What was expanded inside Node's subtree (Node included), the selection and the top node.
-  std::vector<TOwnedList> expanded;
+  std::vector<TItemIdList> expanded;
   const int level = Node->Level();
   for (TTreeNode* n = Node; n && (n == Node || n->Level() > level); n = n->GetNext())
     if (n->Expanded() && NodeFolder(n)) expanded.emplace_back(CloneItemIdList(NodeFolder(n)->FFullPIDL));
-  TOwnedList sel(SelectedFolder() ? CloneItemIdList(SelectedFolder()->FFullPIDL) : nullptr);
-  TOwnedList top(NodeFolder(TopItem()) ? CloneItemIdList(NodeFolder(TopItem())->FFullPIDL) : nullptr);
+  TItemIdList sel(SelectedFolder() ? CloneItemIdList(SelectedFolder()->FFullPIDL) : nullptr);
+  TItemIdList top(NodeFolder(TopItem()) ? CloneItemIdList(NodeFolder(TopItem())->FFullPIDL) : nullptr);
   {
     TFlagScope updating(FUpdating);
     TBusyScope busy(Items());
@@ -461,15 +458,15 @@ void TkvCustomShellTreeView::Refresh(TTreeNode* Node) {
     PopulateNode(Node);
     Node->SetHasChildren(Node->Count() > 0);
     // Re-expand: only Node and the nodes below it are looked at.
-    for (const TOwnedList& l : expanded)
-      if (TTreeNode* n = FindNodeByIdList(l.List, Node)) n->Expand(false);
-    if (sel.List)
-      if (TTreeNode* n = FindNodeByIdList(sel.List, Items()->GetFirstNode())) SetSelected(n);
-    if (top.List)
-      if (TTreeNode* n = FindNodeByIdList(top.List, Items()->GetFirstNode())) SetTopItem(n);
+    for (const TItemIdList& l : expanded)
+      if (TTreeNode* n = FindNodeByIdList(l.Get(), Node)) n->Expand(false);
+    if (sel.Get())
+      if (TTreeNode* n = FindNodeByIdList(sel.Get(), Items()->GetFirstNode())) SetSelected(n);
+    if (top.Get())
+      if (TTreeNode* n = FindNodeByIdList(top.Get(), Items()->GetFirstNode())) SetTopItem(n);
   }
   // A selected folder that has gone leaves Node selected: the linked controls follow it.
-  if (sel.List && Selected() && !SameItemIdLists(sel.List, SelectedFolder()->FFullPIDL)) SyncLinkedControls(Selected());
+  if (sel.Get() && Selected() && !SameItemIdLists(sel.Get(), SelectedFolder()->FFullPIDL)) SyncLinkedControls(Selected());
 }
 
 // ---- rename, context menu, verbs ----

@@ -60,6 +60,9 @@ public:
   void Refresh(TTreeNode* Node);
   // Refresh of the selected node (nothing without a selection).
   void RefreshSelected();
+  // Selects the drives folder (Computer) and expands it one level; nothing selected when the
+  // root does not hold it.
+  void ExpandMyComputer();
 
   // The nodes come from the shell: a form description does not store them.
   bool ItemsStored() const { return false; }

@@ -125,6 +125,19 @@ void DrawImageAndTextLeft(TCanvas* Canvas, const TRect& Rect, int Margin, int Sp
                        ColorBarColor, DrawFocus, RightToLeft, DT_LEFT, {});
 }
 
+void DrawItemImage(TCanvas* Canvas, TCustomImageList* Images, int Index, int X, int Y, int Overlay, bool Enabled) {
+  if (!Canvas || !Images || Index < 0 || Index >= Images->Count()) return;
+  if (Overlay >= 0 && Overlay < kOverlayCount) Images->DrawOverlay(Canvas, X, Y, Index, static_cast<TOverlay>(Overlay), Enabled);
+  else Images->Draw(Canvas, X, Y, Index, Enabled);
+}
+
+void DrawItemImage(HDC DC, HIMAGELIST List, int Index, int X, int Y, int Overlay, bool Enabled) {
+  if (!DC || !List || Index < 0 || Index >= ImageList_GetImageCount(List)) return;
+  unsigned flags = Enabled ? ILD_TRANSPARENT : ILD_TRANSPARENT | ILD_DISABLED;
+  if (Overlay >= 0 && Overlay < kOverlayCount) flags |= INDEXTOOVERLAYMASK(static_cast<unsigned>(Overlay) + 1);
+  ImageList_DrawEx(List, Index, DC, X, Y, 0, 0, CLR_NONE, CLR_NONE, flags);
+}
+
 void DrawImageBlended(TCanvas* Canvas, int X, int Y, TCustomImageList* Images, int Index, uint8_t Alpha) {
   if (!Canvas || !Images || Index < 0 || Index >= Images->Count()) return;
   TBitmap image;

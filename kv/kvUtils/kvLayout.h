@@ -58,6 +58,12 @@ void DrawImageAndTextWith(TCanvas* Canvas, const TRect& Rect, int Margin, int Sp
 // image's own transparency. An index outside the list, or no list, draws nothing.
 void DrawImageBlended(TCanvas* Canvas, int X, int Y, TCustomImageList* Images, int Index, uint8_t Alpha);
 
+// An item's image at (X, Y) with the list's overlay Overlay (0 .. 14; other values: none) drawn
+// over it, as the item views draw their images (links carry a badge this way). An index outside
+// the list, or no list, draws nothing.
+void DrawItemImage(TCanvas* Canvas, TCustomImageList* Images, int Index, int X, int Y, int Overlay, bool Enabled = true);
+void DrawItemImage(HDC DC, HIMAGELIST List, int Index, int X, int Y, int Overlay, bool Enabled = true);
+
 // Src moved to the centre of Bounds (offsets (Bounds size - Src size) / 2).
 TRect CenterRect(const TRect& Src, const TRect& Bounds);
 // Src moved to Bounds.Left and centred vertically in Bounds.

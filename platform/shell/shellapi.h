@@ -104,7 +104,9 @@ uintptr_t SHGetFileInfo(PCItemIDList pidl, DWORD Attributes, SHFILEINFO* psfi, U
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1, FILE_ATTRIBUTE_HIDDEN = 0x2, FILE_ATTRIBUTE_DIRECTORY = 0x10,
                 FILE_ATTRIBUTE_ARCHIVE = 0x20, FILE_ATTRIBUTE_NORMAL = 0x80, FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 // The system image lists: 16 and 32 pixel icons, grown as icons are asked for; one index per
-// icon name in both lists. Index 0 is the generic document.
+// icon name in both lists. Index 0 is the generic document. Overlay kShellLinkOverlay of both
+// lists is the badge that marks links (an item's overlay index in the views).
+constexpr int kShellLinkOverlay = 0;
 HIMAGELIST SystemImageList(bool Large);
 TCustomImageList* SystemImages(bool Large);
 

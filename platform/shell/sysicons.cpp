@@ -14,7 +14,7 @@ namespace kalvora {
 
 namespace {
 enum TGlyph { gDocument, gFolder, gFolderOpen, gHome, gComputer, gDrive, gRemovable, gTrash, gNetwork, gPrinter,
-              gDesktop, gGlyphCount };
+              gDesktop, gLink, gGlyphCount };
 
 struct TRGB {
   double R, G, B;
@@ -152,6 +152,21 @@ std::shared_ptr<TSurface> DrawGlyph(TGlyph g, int size) {
       Fill(cr, paper);
       Outline(cr, ink, line);
       break;
+    case gLink:
+      // A badge for the lower left corner: a white box with an arrow bending up to the right.
+      cairo_rectangle(cr, 0.5, 8.5, 7, 7);
+      Fill(cr, paper);
+      Outline(cr, ink, line);
+      cairo_move_to(cr, 2.5, 14);
+      cairo_curve_to(cr, 2.5, 11.5, 3.5, 11, 5.5, 11);
+      Outline(cr, blue, line * 1.5);
+      cairo_move_to(cr, 4.5, 9.5);
+      cairo_line_to(cr, 6.8, 11);
+      cairo_line_to(cr, 4.5, 12.5);
+      cairo_close_path(cr);
+      Fill(cr, blue);
+      Outline(cr, blue, line * 0.5);
+      break;
     case gGlyphCount: break;
   }
   cairo_destroy(cr);
@@ -181,6 +196,10 @@ struct TSystemIcons {
     Large->SetColorDepth(cd32Bit);
     Large->SetSize(32, 32);
     GlyphIndex(gDocument);  // index 0
+    // Overlay kShellLinkOverlay of both lists: the badge of links.
+    const int link = GlyphIndex(gLink);
+    Small->Overlay(link, static_cast<TOverlay>(kShellLinkOverlay));
+    Large->Overlay(link, static_cast<TOverlay>(kShellLinkOverlay));
   }
   int Add(const TSurface& s16, const TSurface& s32) {
     const int index = Small->AddPixels(s16);

@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "controls/support.h"
 #include "kv/kvShellControls/kvShellControls.h"
 #include "platform/streaming/formreader.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/paint.h"
 #include "shell/shelltree.h"
+#include "shellviews.h"
 
 using namespace kalvora;
 using namespace kvtest;
@@ -24,13 +27,6 @@ public:
 };
 KV_IMPLEMENT_CLASS(TComboForm) {}
 
-// Opens the end of in-place editing to the tests.
-class TRenamingTree : public TkvShellTreeView {
-public:
-  explicit TRenamingTree(TComponent* AOwner) : TkvShellTreeView(AOwner) {}
-  void EndEdit(TTreeNode* Node, const String& Text) { Edit(Node, Text, false); }
-};
-
 struct TEntry {
   String Caption;
   int Indent;
@@ -38,19 +34,8 @@ struct TEntry {
 };
 std::ostream& operator<<(std::ostream& S, const TEntry& E) { return S << "{" << E.Caption << ", " << E.Indent << "}"; }
 
-class ShellComboBoxTest : public ControlsTest {
+class ShellComboBoxTest : public ShellViewsTest {
 protected:
-  TShellTree Tree;
-  fs::path Dir;
-  TForm* Form = nullptr;
-  void SetUp() override {
-    ControlsTest::SetUp();
-    Dir = Tree.Home / "tree";
-    fs::create_directories(Dir / "sub10" / "deep" / "deeper");
-    fs::create_directories(Dir / "sub2");
-    fs::create_directories(Dir / "Alpha");
-    Tree.Write(Dir / "file.txt", "x");
-  }
   TForm* TheForm() {
     if (!Form) {
       Form = MakeForm(50, 50, 900, 500);
@@ -109,11 +94,7 @@ protected:
       ASSERT_NE(C->ItemIndex(), before) << "the key moved nothing";
     }
   }
-  static TTreeNode* Child(TTreeNode* Node, const String& Text) {
-    for (int i = 0; Node && i < Node->Count(); ++i)
-      if (Node->Item(i)->Text() == Text) return Node->Item(i);
-    return nullptr;
-  }
+  static TTreeNode* Child(TTreeNode* Node, const String& Text) { return ChildNode(Node, Text); }
 };
 }  // namespace
 
@@ -341,7 +322,7 @@ TEST_F(ShellComboBoxTest, AFolderDeletedOnDiskWhileShownInAllThree) {
 
 TEST_F(ShellComboBoxTest, RenamingATreeNodeRenamesTheFolderAndKeepsTheLinkedViewsInStep) {
   auto* c = MakeCombo(Dir.string());
-  auto* t = MakeTree<TRenamingTree>(Dir.string());
+  auto* t = MakeTree<TEditableTree>(Dir.string());
   auto* list = MakeList(Dir.string());
   c->SetShellTreeView(t);
   c->SetShellListView(list);
@@ -414,4 +395,48 @@ TEST_F(ShellComboBoxTest, DefaultsAndFormDescriptionRoundTrip) {
   EXPECT_EQ(WriteComponentToText(again), written);
   Free(again);
   Free(f);
+}
+
+TEST_F(ShellComboBoxTest, LinksCarryTheLinkBadgeInAllThreeViews) {
+  fs::create_directory_symlink(Dir / "sub2", Dir / "link");  // no subfolders: no button, like Alpha
+  fs::create_symlink(Dir / "file.txt", Dir / "file-link.txt");
+  auto* c = MakeCombo(Dir.string());
+  auto* t = MakeTree(Dir.string());
+  auto* list = MakeList(Dir.string());
+  // Entries and nodes: the link to a folder is listed as a folder, with the badge.
+  const int link = IndexOf(c, "link");
+  ASSERT_GT(link, 0);
+  EXPECT_EQ(c->ItemsEx()->Items(link)->OverlayImageIndex(), kShellLinkOverlay);
+  EXPECT_EQ(c->ItemsEx()->Items(IndexOf(c, "Alpha"))->OverlayImageIndex(), -1);
+  TTreeNode* root = t->Items()->GetFirstNode();
+  TTreeNode* linkNode = Child(root, "link");
+  TTreeNode* alpha = Child(root, "Alpha");
+  ASSERT_TRUE(linkNode && alpha);
+  EXPECT_EQ(linkNode->OverlayIndex(), kShellLinkOverlay);
+  EXPECT_EQ(alpha->OverlayIndex(), -1);
+  // Rows of the file list: the file link has it, the file does not.
+  std::map<String, int> overlays;
+  for (int i = 0; i < list->FolderCount(); ++i) overlays[list->Items()->Item(i)->Caption()] = list->Items()->Item(i)->OverlayIndex();
+  EXPECT_EQ(overlays["file-link.txt"], kShellLinkOverlay);
+  EXPECT_EQ(overlays["file.txt"], -1);
+  EXPECT_EQ(overlays["link"], kShellLinkOverlay);
+  // Drawn: the link's icon differs from a plain folder's in its lower left corner only.
+  const TRect a = alpha->DisplayRect(true), l = linkNode->DisplayRect(true);
+  ASSERT_EQ(a.Left, l.Left);
+  UpdateWindow(t->Handle());
+  TSurface s;
+  ASSERT_TRUE(Headless::CaptureWindow(t->Handle(), &s, true));
+  int lowerLeft = 0, upperRight = 0;
+  for (int dy = 0; dy < a.Height(); ++dy)
+    for (int x = 0; x < a.Left; ++x) {
+      if ((s.Row(a.Top + dy)[x] & 0xFFFFFF) == (s.Row(l.Top + dy)[x] & 0xFFFFFF)) continue;
+      (dy >= a.Height() / 2 ? lowerLeft : upperRight)++;
+    }
+  EXPECT_GT(lowerLeft, 10) << "the badge";
+  EXPECT_EQ(upperRight, 0);
+  // Without shell images there is no badge.
+  c->SetUseShellImages(false);
+  c->SetRoot((Dir / "sub2").string());
+  c->SetRoot(Dir.string());
+  EXPECT_EQ(c->ItemsEx()->Items(IndexOf(c, "link"))->OverlayImageIndex(), -1);
 }

@@ -12,8 +12,10 @@
 #include "controls/support.h"
 #include "kv/kvShellControls/kvShellControls.h"
 #include "platform/controls/thread.h"
+#include "platform/shell/shellexec.h"
 #include "platform/streaming/formreader.h"
 #include "shell/shelltree.h"
+#include "shellviews.h"
 
 using namespace kalvora;
 using namespace kvtest;
@@ -27,31 +29,8 @@ public:
 };
 KV_IMPLEMENT_CLASS(TTreeForm) {}
 
-// Opens the end of in-place editing to the tests.
-class TEditableTree : public TkvShellTreeView {
-public:
-  explicit TEditableTree(TComponent* AOwner) : TkvShellTreeView(AOwner) {}
-  void EndEdit(TTreeNode* Node, const String& Text) { Edit(Node, Text, false); }
-};
-
-class ShellTreeViewTest : public ControlsTest {
+class ShellTreeViewTest : public ShellViewsTest {
 protected:
-  TShellTree Tree;
-  fs::path Dir;
-  TForm* Form = nullptr;
-  void SetUp() override {
-    ControlsTest::SetUp();
-    Dir = Tree.Home / "tree";
-    fs::create_directories(Dir / "sub10" / "deep" / "deeper");
-    fs::create_directories(Dir / "sub2");
-    fs::create_directories(Dir / "Alpha");
-    Tree.Write(Dir / "file.txt", "x");
-    Tree.Write(Dir / "sub2" / "only-a-file.txt", "y");
-  }
-  void TearDown() override {
-    Application->OnException = nullptr;
-    ControlsTest::TearDown();
-  }
   template <class T = TkvShellTreeView>
   T* MakeTree(const fs::path& Root) {
     if (!Form) {
@@ -77,11 +56,7 @@ protected:
     for (int i = 0; i < Node->Count(); ++i) out.push_back(Node->Item(i)->Text());
     return out;
   }
-  static TTreeNode* Child(TTreeNode* Node, const String& Text) {
-    for (int i = 0; i < Node->Count(); ++i)
-      if (Node->Item(i)->Text() == Text) return Node->Item(i);
-    return nullptr;
-  }
+  static TTreeNode* Child(TTreeNode* Node, const String& Text) { return ChildNode(Node, Text); }
 };
 }  // namespace
 
@@ -337,4 +312,65 @@ TEST_F(ShellTreeViewTest, AutoRefreshShowsFoldersMadeAndDeletedInTheSelectedFold
   EXPECT_EQ(t->Items()->GetFirstNode(), root);
   t->SetAutoRefresh(false);
   EXPECT_FALSE(t->AutoRefresh());
+}
+
+TEST_F(ShellTreeViewTest, ExpandMyComputerSelectsAndExpandsTheDrivesFolder) {
+  auto* desktop = MakeTree("rfDesktop");
+  EXPECT_GT(desktop->Items()->GetFirstNode()->Count(), 0) << "the desktop root shows its children";
+  desktop->ExpandMyComputer();
+  ASSERT_NE(desktop->Selected(), nullptr);
+  EXPECT_EQ(desktop->Selected()->Text(), "Computer");
+  EXPECT_TRUE(desktop->Selected()->Expanded());
+  ASSERT_GT(desktop->Selected()->Count(), 0);
+  EXPECT_EQ(desktop->Selected()->Item(0)->Text(), "File System");
+  EXPECT_FALSE(desktop->Selected()->Item(0)->Expanded()) << "one level, not recursively";
+  // A root that does not hold the drives folder: nothing selected, nothing fails.
+  auto* t = MakeTree(Dir);
+  EXPECT_NO_THROW(t->ExpandMyComputer());
+  EXPECT_EQ(t->Selected(), nullptr);
+}
+
+TEST_F(ShellTreeViewTest, TheContextMenuOfARightClickedNode) {
+  auto* t = MakeTree(Dir);
+  auto* list = MakeList();
+  t->SetShellListView(list);
+  std::vector<String> opened;
+  TShellLauncher old = SetShellLauncher([&](const std::vector<String>& Argv, const String&) -> intptr_t {
+    opened.push_back(Argv.back());
+    return SE_ERR_FNF;  // the opener fails
+  });
+  const fs::path cwd = fs::current_path();
+  // Then Enter closes the message box a failed verb shows, when one is asked for.
+  auto rightClickAndPress = [&](const String& Node, WORD Key, bool CloseMessage = false) {
+    TTreeNode* n = Child(t->Items()->GetFirstNode(), Node);
+    ASSERT_NE(n, nullptr) << Node;
+    const TRect r = n->DisplayRect(true);
+    Headless::Schedule(10, [Key, CloseMessage] {
+      if (CloseMessage) Headless::Schedule(10, [] { Headless::KeyPress(VK_RETURN); });
+      Headless::KeyPress(Key);
+    });
+    const TPoint p = At(t, r.Left + 4, r.Top + r.Height() / 2);
+    Headless::MouseDown(VK_RBUTTON, p.X, p.Y);
+    Headless::MouseUp(VK_RBUTTON, p.X, p.Y);
+    Application->ProcessMessages();
+  };
+  // A right click selects the node (the list follows) and shows its menu; "Open" runs the
+  // opener with the full path, and its failure never changes the process's current folder.
+  rightClickAndPress("sub2", 'O', true);
+  EXPECT_EQ(t->Path(), (Dir / "sub2").string());
+  EXPECT_EQ(list->Path(), (Dir / "sub2").string());
+  EXPECT_EQ(opened, std::vector<String>{(Dir / "sub2").string()});
+  EXPECT_EQ(fs::current_path(), cwd);
+  // "Move to Trash": the folder goes to the trash and its node goes; the list follows the tree.
+  rightClickAndPress("Alpha", 'T');
+  EXPECT_FALSE(fs::exists(Dir / "Alpha"));
+  EXPECT_TRUE(fs::exists(Tree.DataHome / "Trash" / "files" / "Alpha"));
+  EXPECT_EQ(Child(t->Items()->GetFirstNode(), "Alpha"), nullptr);
+  // Without AutoContextMenus nothing is shown: the key goes to the tree, not to a menu.
+  t->SetAutoContextMenus(false);
+  opened.clear();
+  rightClickAndPress("sub10", VK_ESCAPE);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(t->Path(), (Dir / "sub10").string()) << "the right click still selects";
+  SetShellLauncher(old);
 }
