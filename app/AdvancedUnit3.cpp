@@ -26,6 +26,14 @@ TAdvancedFrame3::TAdvancedFrame3(TComponent* AOwner) : TFrame(AOwner) {
   InitComponent(DemoFormText("ADVANCEDUNIT3"));
 }
 
+void TAdvancedFrame3::CreateHandle() {
+  inherited::CreateHandle();
+  TkvButtonsBar* bar = kvButtonsBar1;
+  // Only while nothing is picked: a window made again keeps the user's pick.
+  if (bar && bar->HandleAllocated() && bar->ShowSelectedItem() && bar->SelectFirstItem() && bar->GetItemIndex() < 0)
+    bar->SetItemIndex(bar->SectionIndex(), 0);
+}
+
 void TAdvancedFrame3::Reselect() {
   if (!kvCheckBox2->Checked()) return;
   kvButtonsBar1->SetItemIndex(kvButtonsBar1->SectionIndex(), kvButtonsBar1->GetItemIndex());

@@ -32,6 +32,12 @@ public:
   void kvComboBox2Click(TObject* Sender);
   void kvComboBox3Click(TObject* Sender);
 
+protected:
+  // The bar opens with its first section already open, so it never "opens" one: with "Show
+  // selected item" and "Select first item" on, the first item is picked here, once the bar has
+  // made its item buttons, as opening a section would.
+  void CreateHandle() override;
+
 private:
   // With "Show selected item" checked, picks the bar's item again in its open section, so the
   // selection shows in the bar's new look (a restyle rebuilds the item buttons).

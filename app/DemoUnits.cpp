@@ -4,6 +4,7 @@
 // style hooks of the combo boxes and list views, the font combo box's among them).
 #include "kv/kvAdvancedControls/kvAdvancedControls.h"
 #include "kv/kvExtControls/kvExtControls.h"
+#include "kv/kvShellControls/kvShellControls.h"
 #include "platform/shell/shellexec.h"
 #include "platform/streaming/resources.h"
 #include "platform/windows/styles.h"

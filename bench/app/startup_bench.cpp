@@ -5,8 +5,11 @@
 // an X display: run the benchmark under xvfb-run.
 //
 // And the main window's full repaint in each look, beside a copy of the window's frame, and
-// each look's repaint interleaved with the native look's in the same run; and, where Qt 5
-// Widgets is installed, a page's repaint beside the same page rebuilt with Qt's widgets.
+// each look's repaint interleaved with the native look's in the same run, with each of the
+// eleven pages; and, where Qt 5 Widgets is installed, a page's repaint beside the same page
+// rebuilt with Qt's widgets. The program runs on a temporary home folder (HOME and the XDG
+// folders pointed into it, a few files on its desktop), so the shell page shows the same folder
+// everywhere and the real home folder is never read.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +23,7 @@
 #include "app/MainUnit.h"
 #include "bench.h"
 #include "qtpeer.h"
+#include "tempdesktop.h"
 #include "kv/kvAdvancedControls/kvLinkBar.h"
 #include "platform/controls/application.h"
 #include "platform/graphics/bitmap.h"
@@ -34,6 +38,19 @@ extern char** environ;
 using namespace kalvora;
 
 namespace {
+// Made before any benchmark runs (and before the programs it starts inherit the environment).
+const kvbench::TTempDesktop& Home() {
+  static const kvbench::TTempDesktop home("kv-app-bench");
+  static const bool filled = [] {
+    kvbench::TTempDesktop::MakeFiles(home.Root / "Desktop", 6);
+    std::filesystem::create_directories(home.Root / "Desktop/Projects");
+    return true;
+  }();
+  (void)filled;
+  return home;
+}
+[[maybe_unused]] const bool kHomeReady = (Home(), true);
+
 // Starts Program with a pipe on descriptor 3 and returns the seconds until a byte arrives.
 double SecondsToFirstFrame(benchmark::State& state, const char* Program) {
   int fds[2];
@@ -278,11 +295,13 @@ BENCHMARK(BM_PageVsQtPeer)->Arg(1)->Arg(4)->UseManualTime()->Iterations(10)->Uni
 
 BENCHMARK(BM_MainWindowFrameCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MainWindowFullRepaint)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PageFullRepaint)->ArgsProduct({{1, 2, 3, 4, 5, 6, 14}, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMicrosecond);
+// The link-bar entries of the eleven pages.
+static const std::vector<int64_t> kPageEntries = {1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 14};
+BENCHMARK(BM_PageFullRepaint)->ArgsProduct({kPageEntries, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMicrosecond);
 KV_BASELINE(BM_MainWindowFullRepaint, BM_MainWindowFrameCopy);
 KV_BASELINE(BM_PageFullRepaint, BM_MainWindowFrameCopy);
 BENCHMARK(BM_LookVsNativeRepaint)
-    ->ArgsProduct({{1, 4, 5}, {1, 2, 3, 4, 5}})
+    ->ArgsProduct({kPageEntries, {1, 2, 3, 4, 5}})
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMicrosecond);

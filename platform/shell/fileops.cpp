@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace kalvora {
@@ -92,10 +94,47 @@ String BaseName(const String& Path) {
 }
 }  // namespace
 
+namespace {
+std::mutex GFenceLock;
+String GFence;  // resolved; empty: no fence
+
+// The real path of a folder; empty when it does not resolve.
+String RealFolder(const String& Folder) {
+  char* real = realpath(Folder.c_str(), nullptr);
+  if (!real) return String();
+  String r(real);
+  free(real);
+  return r;
+}
+}  // namespace
+
+void SetFileChangeFence(const String& Folder) {
+  String real = Folder.empty() ? String() : RealFolder(Folder);
+  // A fence that does not resolve lets nothing through, rather than everything.
+  if (!Folder.empty() && real.empty()) real = Folder;
+  std::lock_guard<std::mutex> lock(GFenceLock);
+  GFence = real;
+}
+
+bool FileChangeAllowed(const String& Folder) {
+  String fence;
+  {
+    std::lock_guard<std::mutex> lock(GFenceLock);
+    fence = GFence;
+  }
+  if (fence.empty()) return true;
+  const String real = RealFolder(Folder);
+  if (real.empty()) return false;
+  if (fence == "/") return true;
+  return real == fence || (real.size() > fence.size() && real.compare(0, fence.size(), fence) == 0 &&
+                           real[fence.size()] == '/');
+}
+
 HRESULT RenameNoReplace(const String& Dir, const String& OldName, const String& NewName) {
   if (HRESULT hr = ValidateFileName(NewName); FAILED(hr)) return hr;
   if (HRESULT hr = ValidateFileName(OldName); FAILED(hr)) return hr;
   if (OldName == NewName) return S_OK;
+  if (!FileChangeAllowed(Dir)) return E_ACCESSDENIED;
   TFd dir(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Fd < 0) return HRESULT_FROM_ERRNO(errno);
   return HRESULT_FROM_ERRNO(RenameAtNoReplace(dir.Fd, OldName.c_str(), dir.Fd, NewName.c_str()));
@@ -103,6 +142,7 @@ HRESULT RenameNoReplace(const String& Dir, const String& OldName, const String& 
 
 HRESULT MoveNoReplace(const String& Source, const String& Target) {
   if (Source.empty() || Target.empty()) return E_INVALIDARG;
+  if (!FileChangeAllowed(DirName(Source)) || !FileChangeAllowed(DirName(Target))) return E_ACCESSDENIED;
   TFd from(open(DirName(Source).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (from.Fd < 0) return HRESULT_FROM_ERRNO(errno);
   TFd to(open(DirName(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -272,6 +312,7 @@ HRESULT CopyIntoFolder(const String& Source, const String& Folder, String* NewPa
   while (src.size() > 1 && src.back() == '/') src.pop_back();
   const String name = BaseName(src);
   if (FAILED(ValidateFileName(name))) return E_INVALIDARG;
+  if (!FileChangeAllowed(Folder) || !FileChangeAllowed(DirName(src))) return E_ACCESSDENIED;
   struct stat st;
   if (lstat(src.c_str(), &st) != 0) return HRESULT_FROM_ERRNO(errno);
   if (S_ISDIR(st.st_mode)) {

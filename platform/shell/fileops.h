@@ -34,6 +34,16 @@ HRESULT RenameNoReplace(const String& Dir, const String& OldName, const String& 
 // Moves a path to another path on the same volume, never replacing: EEXIST when Target exists.
 HRESULT MoveNoReplace(const String& Source, const String& Target);
 
+// A fence for programs that must not change files elsewhere (a random-input driver, a
+// demonstration on a temporary home): while one is set, every change the shell makes to files
+// (a rename, a move, a paste, a move to or from the trash) is refused with E_ACCESSDENIED unless
+// the folders it writes, and a pasted item's folder, lie inside Folder, links resolved. An empty
+// Folder removes the fence (the default).
+void SetFileChangeFence(const String& Folder);
+// True when the shell may change what lies in Folder (always without a fence; a folder that
+// does not resolve is outside).
+bool FileChangeAllowed(const String& Folder);
+
 // "name (copy).ext" for N = 1, "name (copy N).ext" for N > 1 (no extension for folders, names
 // that start with their only dot, and extensions longer than 16 bytes).
 String CopyName(std::string_view Name, int N, bool IsFolder);

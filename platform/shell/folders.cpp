@@ -702,6 +702,12 @@ HRESULT TFolder::GetAttributesOf(UINT cidl, const PCItemIDList* apidl, SFGAOF* r
   if (!apidl) return E_POINTER;
   SFGAOF all = ~SFGAOF{0};
   for (UINT i = 0; i < cidl; ++i) {
+    if (FKind == fkDesktop && ILIsEmpty(apidl[i])) {
+      // The empty list is the desktop itself (a view rooted there asks whether it has folders
+      // to show): it always holds Home, Computer and Trash.
+      all &= SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR;
+      continue;
+    }
     PCItemIDList last = nullptr;
     TFolderRef parent(ResolveParent(apidl[i], &last));
     TItem it;

@@ -220,6 +220,7 @@ HRESULT MoveToTrash(const String& Path0, String* TrashDir, String* Name) {
   if (path.empty() || path[0] != '/' || path == "/") return E_INVALIDARG;
   const String name = BaseName(path);
   if (FAILED(ValidateFileName(name))) return E_INVALIDARG;
+  if (!FileChangeAllowed(path.substr(0, path.size() - name.size()))) return E_ACCESSDENIED;
   String trash, top;
   if (HRESULT hr = TrashDirFor(path, &trash, &top); FAILED(hr)) return hr;
   // Nothing of a trash goes into a trash again.

@@ -2,6 +2,8 @@
 // what they share.
 #include <algorithm>
 
+#include "platform/controls/messages.h"
+#include "platform/controls/wincontrol.h"
 #include "platform/widgets/internal.h"
 #include "platform/widgets/widgetmsgs.h"
 #include "platform/windows/input.h"
@@ -41,6 +43,22 @@ void RegisterWidgetClasses() {
   }
 }
 
+namespace {
+// The parking window stands in for the parent a parked control will have: the notifications and
+// commands it sends reach the control reflected, as its parent would reflect them (a tree filled
+// while its page is read asks whether its root may open, and must get an answer).
+LRESULT ParkingWindowProc(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  HWND from = nullptr;
+  if (Msg == WM_NOTIFY) {
+    if (const auto* hdr = reinterpret_cast<const NMHDR*>(LParam)) from = hdr->hwndFrom;
+  } else if (Msg == WM_COMMAND) {
+    from = reinterpret_cast<HWND>(LParam);
+  }
+  if (TWinControl* c = from ? FindControl(from) : nullptr) return c->Perform(CN_BASE + Msg, WParam, LParam);
+  return DefWindowProc(Window, Msg, WParam, LParam);
+}
+}  // namespace
+
 HWND kvwgt::ParkingWindow() {
   static HWND parking = nullptr;
   if (parking && IsWindow(parking)) return parking;
@@ -48,7 +66,7 @@ HWND kvwgt::ParkingWindow() {
   WNDCLASS existing;
   if (!GetClassInfo(nullptr, kClass, &existing)) {
     WNDCLASS wc;
-    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpfnWndProc = &ParkingWindowProc;
     wc.lpszClassName = kClass;
     RegisterClass(wc);
   }

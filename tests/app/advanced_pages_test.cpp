@@ -1,8 +1,6 @@
 // The advanced pages as a user meets them in the main window: every option changes exactly what
 // its handler names and back, the pages' stored samples, and the pages in every look, drawn to
 // build/sheets/page<N>-<look>.png.
-#include <functional>
-
 #include "app/AdvancedUnit1.h"
 #include "app/AdvancedUnit2.h"
 #include "app/AdvancedUnit3.h"
@@ -14,53 +12,7 @@ using namespace kvtest;
 
 namespace {
 
-class AdvancedPagesTest : public MainWindowTest {
-protected:
-  template <class P>
-  static P* Show(int Entry) {
-    Pick(Entry);
-    return dynamic_cast<P*>(MainForm->CurrentFrame);
-  }
-  // An option combo box and what its handler sets: each entry picked in turn shows up in every
-  // target as that ordinal, an entry past the enumeration changes nothing, and the first entry
-  // brings the start back.
-  struct TComboCase {
-    TkvComboBox* Combo;
-    std::function<void()> Handler;
-    std::vector<std::function<int()>> Targets;
-  };
-  static void ExpectComboDrives(const TComboCase& c) {
-    SCOPED_TRACE(c.Combo->Name());
-    ASSERT_EQ(c.Combo->ItemIndex(), 0);
-    for (const auto& t : c.Targets) EXPECT_EQ(t(), 0);
-    for (int i = c.Combo->Items()->Count() - 1; i >= 0; --i) {
-      c.Combo->SetItemIndex(i);
-      c.Handler();
-      Application->ProcessMessages();
-      for (const auto& t : c.Targets) EXPECT_EQ(t(), i);
-    }
-    c.Combo->Items()->Add("not a value");
-    c.Combo->SetItemIndex(c.Combo->Items()->Count() - 1);
-    c.Handler();
-    for (const auto& t : c.Targets) EXPECT_EQ(t(), 0);
-    c.Combo->Items()->Delete(c.Combo->Items()->Count() - 1);
-    c.Combo->SetItemIndex(0);
-  }
-  // An option check box clicked twice: every target follows its state.
-  struct TCheckCase {
-    TkvCheckBox* Box;
-    std::vector<std::function<bool()>> Targets;
-  };
-  static void ExpectCheckDrives(const TCheckCase& c) {
-    SCOPED_TRACE(c.Box->Caption());
-    for (const auto& t : c.Targets) EXPECT_EQ(t(), c.Box->Checked()) << "at the start";
-    for (int round = 0; round < 2; ++round) {
-      Click(c.Box, 8, c.Box->Height() / 2);
-      Application->ProcessMessages();
-      for (const auto& t : c.Targets) EXPECT_EQ(t(), c.Box->Checked()) << round;
-    }
-  }
-};
+using AdvancedPagesTest = PageOptionsTest;
 
 // "ListBox, HorzListBox, ComboBox": the stored samples and every option.
 TEST_F(AdvancedPagesTest, ListBoxPageOptions) {
@@ -229,6 +181,12 @@ TEST_F(AdvancedPagesTest, ButtonsBarPageOptions) {
       if (item->Down()) d.push_back(item->ItemIndex());
     return d;
   };
+  // The page opens with the first section open and its first item picked, as opening a section
+  // with "Show selected item" does.
+  EXPECT_EQ(bar->SectionIndex(), 0);
+  EXPECT_EQ(bar->GetItemIndex(), 0);
+  EXPECT_EQ(down(), std::vector<int>{0});
+
   // The user picks the third item of the first section.
   ASSERT_GE(bar->SectionItems().size(), 3u);
   TkvSectionItem* third = bar->SectionItems()[2];

@@ -2,6 +2,8 @@
 // headers and pages not in the program change nothing or show an empty area, a page that fails
 // to build leaves the window usable), the style menu, resizing, "Home", closing; and the
 // window in every look, drawn to build/sheets/mainwindow-<look>.png.
+#include <optional>
+
 #include "app/DemoUnits.h"
 #include "app/mainwindow_support.h"
 #include "platform/shell/shellexec.h"
@@ -63,7 +65,22 @@ TEST_F(MainWindowTest, APageNotInTheProgramShowsAnEmptyArea) {
   int missing = -1;
   for (const TDemoPage& p : DemoPages())
     if (!FindClass(p.ClassName) && MainForm->kvLinkBar1->ItemVisible(p.ItemIndex)) missing = p.ItemIndex;
-  if (missing < 0) GTEST_SKIP() << "every page is part of the program";
+  // With every page in the program, the about page's entry names a class that cannot be made
+  // while the test runs, as a page not built would.
+  std::optional<TClassInfo> cannotBeMade;
+  const TClassInfo* before = nullptr;
+  if (missing < 0) {
+    missing = 14;
+    before = FindClass(DemoPageClass(missing));
+    cannotBeMade.emplace(DemoPageClass(missing), &TFrame::StaticClass(), nullptr, nullptr);
+    RegisterClass(*cannotBeMade);
+  }
+  struct TRestore {
+    const TClassInfo* Before;
+    ~TRestore() {
+      if (Before) RegisterClass(*Before);
+    }
+  } restore{before};
   Pick(missing);
   EXPECT_EQ(MainForm->CurrentFrame, nullptr);
   EXPECT_EQ(TPage1::Freed, TPage1::Made);

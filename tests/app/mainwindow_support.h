@@ -2,10 +2,14 @@
 // The demonstration's main window in a test: made as the program makes it, shown, and freed
 // after the test; stand-ins for the pages of entries 1 and 3 while the test runs, so that page
 // switching is tested the same way whatever pages the program has.
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/MainUnit.h"
 #include "controls/support.h"
+#include "kv/kvControls/kvCheckBoxes.h"
+#include "kv/kvControls/kvComboBoxes.h"
 #include "platform/themes/looks.h"
 #include "platform/themes/stylemanager.h"
 
@@ -124,6 +128,59 @@ protected:
   }
   std::optional<TStandInScope<1>> page1;
   std::optional<TStandInScope<3>> page3;
+};
+
+// A page of the window and its options, as a user meets them.
+class PageOptionsTest : public MainWindowTest {
+protected:
+  template <class P>
+  static P* Show(int Entry) {
+    Pick(Entry);
+    return dynamic_cast<P*>(MainForm->CurrentFrame);
+  }
+  // An option combo box and what its handler sets: each entry picked in turn shows up in every
+  // target as that ordinal, an entry past the enumeration changes nothing, and the entry the
+  // page started with (Start) brings the start back.
+  struct TComboCase {
+    TkvComboBox* Combo;
+    std::function<void()> Handler;
+    std::vector<std::function<int()>> Targets;
+    int Start = 0;
+  };
+  static void ExpectComboDrives(const TComboCase& c) {
+    SCOPED_TRACE(c.Combo->Name());
+    ASSERT_EQ(c.Combo->ItemIndex(), c.Start);
+    for (const auto& t : c.Targets) EXPECT_EQ(t(), c.Start) << "at the start";
+    for (int i = c.Combo->Items()->Count() - 1; i >= 0; --i) {
+      c.Combo->SetItemIndex(i);
+      c.Handler();
+      Application->ProcessMessages();
+      for (const auto& t : c.Targets) EXPECT_EQ(t(), i);
+    }
+    c.Combo->Items()->Add("not a value");
+    c.Combo->SetItemIndex(c.Combo->Items()->Count() - 1);
+    c.Handler();
+    for (const auto& t : c.Targets) EXPECT_EQ(t(), 0);
+    c.Combo->Items()->Delete(c.Combo->Items()->Count() - 1);
+    c.Combo->SetItemIndex(c.Start);
+    c.Handler();
+    Application->ProcessMessages();
+    for (const auto& t : c.Targets) EXPECT_EQ(t(), c.Start) << "back at the start";
+  }
+  // An option check box clicked twice: every target follows its state.
+  struct TCheckCase {
+    TkvCheckBox* Box;
+    std::vector<std::function<bool()>> Targets;
+  };
+  static void ExpectCheckDrives(const TCheckCase& c) {
+    SCOPED_TRACE(c.Box->Caption());
+    for (const auto& t : c.Targets) EXPECT_EQ(t(), c.Box->Checked()) << "at the start";
+    for (int round = 0; round < 2; ++round) {
+      Click(c.Box, 8, c.Box->Height() / 2);
+      Application->ProcessMessages();
+      for (const auto& t : c.Targets) EXPECT_EQ(t(), c.Box->Checked()) << round;
+    }
+  }
 };
 
 }  // namespace kvtest

@@ -1,17 +1,32 @@
 // kv_monkey [--events N] [--seed S]: random pointer, wheel and key input to the demonstration's
 // main window on the headless back end, with a fixed seed, so that a failure repeats. The input
 // comes from the message loop (a step every few virtual milliseconds), so it goes on inside
-// the menus and other modal loops it opens. At the end it checks that nothing is left behind:
-// no mouse capture, no pop-up open, no message hook installed; the window is then closed and
-// freed (a sanitizer build reports any leak at exit). Exits 0 when all is well.
+// the menus and other modal loops it opens. Between the random steps a tour visits every page
+// of the link bar in every look (the five styles of the style menu and the classic look), so
+// that even a short run covers them all. At the end it checks that nothing is left behind:
+// no mouse capture, no pop-up open, no message hook installed, every page seen in every look;
+// the window is then closed and freed (a sanitizer build reports any leak at exit). Exits 0
+// when all is well.
+//
+// The driver never touches the real home folder: it makes a temporary home with a few files,
+// points HOME and the XDG folders into it before anything starts, fences every change the shell
+// makes to files into it (the shell page can browse the whole file system, but renames, pastes
+// and moves to the trash anywhere else are refused), and removes it at the end.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <set>
 
 #include "app/MainUnit.h"
 #include "platform/controls/application.h"
+#include "platform/shell/fileops.h"
 #include "platform/shell/shellexec.h"
+#include "platform/themes/looks.h"
 #include "platform/windows/backend.h"
 #include "platform/windows/headless.h"
 #include "platform/windows/input.h"
@@ -20,9 +35,47 @@
 using namespace kalvora;
 
 namespace {
+// A temporary home folder with a few files for the shell page, HOME and the XDG folders pointed
+// into it for the life of the object, which removes the folder (and only it) at the end.
+class TTemporaryHome {
+public:
+  TTemporaryHome() {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kv-monkey-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary home folder in " + pattern);
+    FRoot = pattern;
+    const std::filesystem::path home = FRoot / "home";
+    for (const char* d : {"Desktop/Projects", "Documents/Letters", "Music", ".config", ".cache", ".local/share",
+                          ".local/state"})
+      std::filesystem::create_directories(home / d);
+    std::ofstream(home / "Desktop/Notes.txt") << "notes\n";
+    std::ofstream(home / "Documents/Letters/To Ann.txt") << "Dear Ann\n";
+    std::ofstream(home / "Documents/Budget.txt") << "42\n";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / ".local/state").c_str(), 1);
+    SetFileChangeFence(home.string());
+    FHome = home;
+  }
+  ~TTemporaryHome() {
+    SetFileChangeFence(String());
+    std::error_code ec;
+    std::filesystem::remove_all(FRoot, ec);
+  }
+  TTemporaryHome(const TTemporaryHome&) = delete;
+  TTemporaryHome& operator=(const TTemporaryHome&) = delete;
+  const std::filesystem::path& Home() const { return FHome; }
+
+private:
+  std::filesystem::path FRoot, FHome;
+};
+
 class TMonkey {
 public:
-  TMonkey(int Events, unsigned Seed) : FLeft(Events), FRandom(Seed) {}
+  TMonkey(int Events, unsigned Seed)
+      : FLeft(Events), FTourEvery(std::max(1, Events / (2 * static_cast<int>(TourLength())))), FRandom(Seed) {}
 
   int Run() {
     SelectWindowBackend("headless");
@@ -58,8 +111,19 @@ public:
     expect(PopupsShown() == 0, "a pop-up was left open");
     expect(Application->MessageHookCount() == hooks, "a message hook was left installed");
     expect(FExceptions == 0, "exceptions were raised");
-    std::printf("monkey: %d events, %d link-bar picks, %d style choices, %d home clicks; %s\n", FSent, FPicks,
-                FStyles, FOpened, failures ? "FAILED" : "all well");
+    // A run long enough for the tour to go round once has seen every page in every look.
+    if (FSent >= FTourEvery * static_cast<int>(TourLength()))
+      expect(FSeen.size() == TourLength(), "not every page was seen in every look");
+    std::set<int> pages;
+    std::set<size_t> looks;
+    for (const auto& [entry, look] : FSeen) {
+      pages.insert(entry);
+      looks.insert(look);
+    }
+    std::printf("monkey: %d events, %d link-bar picks, %d style choices, %d home clicks; %zu of %zu pages in %zu of "
+                "%zu looks (%zu pairs); %s\n",
+                FSent, FPicks, FStyles, FOpened, pages.size(), DemoPages().size(), looks.size(), Looks().size(),
+                FSeen.size(), failures ? "FAILED" : "all well");
     Free(MainForm);
     MainForm = nullptr;
     Application->ProcessMessages();
@@ -69,6 +133,28 @@ public:
 
 private:
   int Pick(int N) { return std::uniform_int_distribution<int>(0, N - 1)(FRandom); }
+
+  // The tour: every page of the link bar in every look, one pair at a time.
+  static size_t TourLength() { return DemoPages().size() * Looks().size(); }
+  // Shows the next pair of the tour, as the user would: the look through the style menu's
+  // handler (and the system's theme switch for the classic look), the page through the link
+  // bar. Only between other input: with no pop-up up and no button or key held.
+  void TourStep() {
+    if (PopupsShown() > 0 || GetCapture() || Headless::MouseCaptured()) return;
+    for (WORD k : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_SHIFT, VK_CONTROL, VK_MENU})
+      if (GetAsyncKeyState(k) < 0) return;
+    const size_t at = FTour++ % TourLength();
+    const TDemoPage& page = DemoPages()[at / Looks().size()];
+    const size_t lookIndex = at % Looks().size();
+    const TLook& look = Looks()[lookIndex];
+    const std::vector<TDemoStyle>& styles = DemoStyles();
+    for (size_t i = 0; i < styles.size(); ++i)
+      if (SameText(styles[i].StyleName, look.StyleName)) MainForm->ChooseStyle(i);
+    ApplyLook(look);
+    MainForm->kvLinkBar1->SetItemIndex(page.ItemIndex);
+    if (MainForm->CurrentFrame && MainForm->CurrentFrame->ClassName() == page.ClassName)
+      FSeen.insert({page.ItemIndex, lookIndex});
+  }
 
   // A point in the window's client area, often on the parts that do something.
   TPoint RandomPoint() {
@@ -108,9 +194,23 @@ private:
     if (FLeft == 1) Headless::Schedule(50, [this] { Finish(10); });
     --FLeft;
     ++FSent;
+    // A long run says how far it got, so a run stopped early still tells how many events ran.
+    if (FSent % 100000 == 0) {
+      std::printf("monkey: %d events so far, %d exceptions\n", FSent, FExceptions);
+      std::fflush(stdout);
+    }
     // The next step is due before this one runs: a step that opens a menu or another modal
     // loop returns only once that loop ends, and the steps go on inside it.
     if (FLeft > 0) Headless::Schedule(1 + static_cast<uint64_t>(Pick(40)), [this] { Step(); });
+    if (FSent % FTourEvery == 0) {
+      try {
+        TourStep();
+      } catch (const std::exception& E) {
+        ++FExceptions;
+        std::fprintf(stderr, "monkey: exception on the tour: %s\n", E.what());
+      }
+      return;
+    }
     const int kind = Pick(100);
     if (kind < 35) {
       FLast = RandomPoint();
@@ -159,6 +259,9 @@ private:
   }
 
   int FLeft;
+  const int FTourEvery;
+  size_t FTour = 0;
+  std::set<std::pair<int, size_t>> FSeen;  // (link-bar entry, look) pairs shown by the tour
   std::mt19937 FRandom;
   TPoint FLast;
   int FSent = 0, FPicks = 0, FStyles = 0, FOpened = 0, FExceptions = 0;
@@ -182,6 +285,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    // Before anything reads the environment.
+    TTemporaryHome home;
     return TMonkey(events, seed).Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kv_monkey: %s\n", e.what());

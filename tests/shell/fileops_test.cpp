@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
 
+#include <functional>
+
 #include "platform/controls/application.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/screen.h"
@@ -423,4 +425,58 @@ TEST_F(ShellFileOps, FilesOfAnotherVolumeGoToThatVolumesTrash) {
   EXPECT_EQ(trashDir, (volume / (".Trash-" + std::to_string(getuid()))).string());
   tree.Moved((volume / "second.txt").string(), trashDir + "/files/" + name);
   tree.ExpectNothingLost("shared trash");
+}
+
+// With a fence set, the shell changes files only inside it: every change outside (and through a
+// link that leads outside) is refused and leaves the files as they were; inside, all works.
+TEST_F(ShellFileOps, AFenceKeepsEveryChangeInside) {
+  // The fence is the home folder, its trash included.
+  const fs::path inside = tree.Home;
+  const fs::path outside = tree.Root / "elsewhere";
+  tree.Write(inside / "in.txt", "in");
+  tree.Write(outside / "out.txt", "out");
+  tree.Write(outside / "other.txt", "other");
+  fs::create_directories(inside / "sub");
+  fs::create_symlink(outside, inside / "door");
+  SetFileChangeFence(inside.string());
+  struct TFenceReset {
+    ~TFenceReset() { SetFileChangeFence(String()); }
+  } reset;
+
+  const String in = inside.string(), out = outside.string();
+  struct TCase {
+    const char* What;
+    std::function<HRESULT()> Change;
+  };
+  const TCase refused[] = {
+      {"rename outside", [&] { return RenameNoReplace(out, "out.txt", "renamed.txt"); }},
+      {"rename through a link", [&] { return RenameNoReplace(in + "/door", "out.txt", "renamed.txt"); }},
+      {"move out", [&] { return MoveNoReplace(in + "/in.txt", out + "/in.txt"); }},
+      {"move in", [&] { return MoveNoReplace(out + "/out.txt", in + "/out.txt"); }},
+      {"paste outside", [&] { return CopyIntoFolder(in + "/in.txt", out, nullptr); }},
+      {"paste from outside", [&] { return CopyIntoFolder(out + "/out.txt", in, nullptr); }},
+      {"trash outside", [&] { return MoveToTrash(out + "/other.txt", nullptr, nullptr); }},
+      {"trash through a link", [&] { return MoveToTrash(in + "/door/other.txt", nullptr, nullptr); }},
+  };
+  for (const TCase& c : refused) EXPECT_EQ(c.Change(), E_ACCESSDENIED) << c.What;
+  EXPECT_FALSE(FileChangeAllowed(out));
+  EXPECT_FALSE(FileChangeAllowed(in + "-not"));
+  tree.ExpectNothingLost("changes refused by the fence");
+  EXPECT_FALSE(fs::exists(inside / "out.txt"));
+  EXPECT_FALSE(fs::exists(outside / "in.txt"));
+
+  // Inside: a rename, a paste and a move to the trash go through.
+  EXPECT_TRUE(FileChangeAllowed(in + "/sub"));
+  EXPECT_EQ(RenameNoReplace(in, "in.txt", "in2.txt"), S_OK);
+  tree.Moved((inside / "in.txt").string(), (inside / "in2.txt").string());
+  String copy;
+  EXPECT_EQ(CopyIntoFolder(in + "/in2.txt", in + "/sub", &copy), S_OK);
+  EXPECT_EQ(copy, in + "/sub/in2.txt");
+  String trash, name;
+  ASSERT_EQ(MoveToTrash(in + "/sub/in2.txt", &trash, &name), S_OK);
+  tree.ExpectNothingLost("changes inside the fence");
+
+  // Without the fence the outside may change again.
+  SetFileChangeFence(String());
+  EXPECT_TRUE(FileChangeAllowed(out));
 }

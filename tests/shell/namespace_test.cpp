@@ -145,6 +145,19 @@ TEST_F(ShellNamespace, AttributesComeFromTheFileSystem) {
   EXPECT_FALSE(loop & SFGAO_FOLDER) << "a link loop is a broken link, never followed";
   EXPECT_TRUE(attrs("sub", SFGAO_HASSUBFOLDER) & SFGAO_HASSUBFOLDER);
   EXPECT_FALSE(attrs("empty", SFGAO_HASSUBFOLDER) & SFGAO_HASSUBFOLDER);
+  // The empty list, asked of the desktop, is the desktop itself: a folder with folders in it
+  // (a view rooted at the desktop shows them); below another folder it names nothing.
+  {
+    TComPtr<IShellFolder> desktop;
+    ASSERT_EQ(SHGetDesktopFolder(desktop.Put()), S_OK);
+    TItemIdList empty(ILCreateEmpty());
+    PCItemIDList one = empty.Get();
+    SFGAOF a = SFGAO_FOLDER | SFGAO_HASSUBFOLDER;
+    ASSERT_EQ(desktop->GetAttributesOf(1, &one, &a), S_OK);
+    EXPECT_EQ(a & (SFGAO_FOLDER | SFGAO_HASSUBFOLDER), SFGAO_FOLDER | SFGAO_HASSUBFOLDER);
+    a = SFGAO_FOLDER;
+    EXPECT_EQ(f->GetAttributesOf(1, &one, &a), E_INVALIDARG);
+  }
   // Hidden items are listed only when asked for.
   const auto visible = SortedNames(f.Get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS);
   EXPECT_EQ(std::count(visible.begin(), visible.end(), ".hidden"), 0);

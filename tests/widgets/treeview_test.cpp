@@ -359,6 +359,26 @@ TEST_F(TreeTest, NodesOutliveNewWindowsAndParking) {
   EXPECT_EQ(n.A2->Text(), "A2");
 }
 
+// A parked tree (no window above it yet, as while its frame is read) still hears its window:
+// a lazy node is filled when it opens and a selection change is announced.
+TEST_F(TreeTest, AParkedTreeAnswersItsWindow) {
+  auto* t = New<TTreeView>(form);
+  std::vector<String> heard;
+  t->OnExpanding = [&](TObject*, TTreeNode* n, bool&) {
+    heard.push_back("expanding " + n->Text());
+    if (n->Count() == 0) t->Items()->AddChild(n, "filled");
+  };
+  t->OnChange = [&](TObject*, TTreeNode* n) { heard.push_back("change " + (n ? n->Text() : String("-"))); };
+  TTreeNode* root = t->Items()->Add(nullptr, "root");
+  root->SetHasChildren(true);
+  root->Expand(false);
+  EXPECT_TRUE(root->Expanded());
+  ASSERT_EQ(root->Count(), 1);
+  t->SetSelected(root->Item(0));
+  EXPECT_EQ(heard, (std::vector<String>{"expanding root", "change filled"}));
+  EXPECT_FALSE(t->Parent());
+}
+
 TEST_F(TreeTest, BadIndexesRaiseListErrors) {
   TTreeView* t = Make();
   TNodes n = Fill(t);
