@@ -16,12 +16,6 @@ KV_IMPLEMENT_CLASS(TShellFrame) {
 
 TShellFrame::TShellFrame(TComponent* AOwner) : TFrame(AOwner) {
   InitComponent(DemoFormText("SHELLUNIT"));
-  // The folder tree makes its window while it builds its root from the description, and then
-  // does not hand the window the system's icons; handed over again here, the nodes show them.
-  if (kvShellTreeView1->UseShellImages()) {
-    kvShellTreeView1->SetUseShellImages(false);
-    kvShellTreeView1->SetUseShellImages(true);
-  }
 }
 
 void TShellFrame::kvComboBox10Click(TObject*) {

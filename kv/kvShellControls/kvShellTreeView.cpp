@@ -150,6 +150,9 @@ void TkvCustomShellTreeView::LoadRoot() {
     n->SetHasChildren(f->SubFolders() || FolderHasItems(f->ShellFolder(), ObjectTypesFlags(FObjectTypes)));
     n->Expand(false);
   }
+  // Adding the root may have made the window while the nodes were loading, when CreateWnd leaves
+  // the image list alone: the window gets it now.
+  SendImageList();
   if (!error.empty()) throw Exception(error);
 }
 
