@@ -233,27 +233,6 @@ protected:
   void Loaded() override;
 
 private:
-  // Everything the composed background depends on, compared at each paint.
-  struct TBackgroundStamp {
-    int Width = 0, Height = 0;
-    TkvPanelStyleKind Kind = kvpsPanel;
-    TColor Color = clNone, Light = clNone, Shadow = clNone;
-    TkvPanelBorderStyle Border = kvpbsNone;
-    bool Client = false, Custom = false, Themed = false;
-    const void* Style = nullptr;
-    const TkvImageCollection* Wallpapers = nullptr;
-    uint64_t WallpapersVersion = 0;
-    int WallpaperIndex = -1;
-    TkvsCtrlState State = kvsNormal;
-    bool operator==(const TBackgroundStamp&) const = default;
-  };
-  TBackgroundStamp BackgroundStamp(TkvsCtrlState ACtrlState) const;
-  // Copies the kept background (composing it first when the stamp changed); false when the
-  // composed background is not opaque and is drawn directly instead.
-  bool DrawKeptBackground(TCanvas* ACanvas, TkvsCtrlState ACtrlState);
-  std::unique_ptr<TBitmap> FBackground;
-  TBackgroundStamp FBackgroundStamp;
-  bool FBackgroundKept = false;
   void GlowChanged(TObject* Sender);
   // The space a glow adds to each dimension: 2 GlowSize + Offset when enabled.
   int GlowExtent() const;
