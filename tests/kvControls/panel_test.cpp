@@ -222,6 +222,9 @@ TEST_F(PanelPaint, KeptBackgroundFollowsEveryChange) {
       {"kind", [](TkvPanel* p) { p->SetStyleKind(kvpsEdit); }, nullptr},
       {"enabled", [](TkvPanel* p) { p->SetEnabled(false); }, nullptr},
       {"other look", nullptr, [] { TStyleManager::SetStyle("TabletDark"); }},
+      {"header kind", [](TkvPanel* p) { p->SetStyleKind(kvpsHeader); }, nullptr},
+      {"system look", nullptr, [] { TStyleManager::SetStyle(TStyleManager::SystemStyleName); }},
+      {"classic look", nullptr, [] { TStyleManager::SetClassicLook(true); }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.What);
