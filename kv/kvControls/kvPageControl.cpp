@@ -434,6 +434,8 @@ void TkvPageControl::RedrawTab(int Index) {
   // The tab as painted: the selected one is 2 pixels larger every way.
   TRect r = TabRect(Index);
   if (Index == TabIndex()) r.Inflate(2, 2);
+  // With what its glow or an overflowing caption drew past it at the last paint.
+  if (static_cast<size_t>(Index) < FTabOverhangs.size()) r.Inflate(FTabOverhangs[Index].X, FTabOverhangs[Index].Y);
   InvalidateRect(Handle(), &r, false);
 }
 
@@ -947,30 +949,38 @@ void TkvPageControl::PaintTabsArea(TCanvas* Canvas) {
 }
 
 namespace {
-// Whether a tab drawn at R shows through the canvas's clip: a hover or a RedrawTab repaints one
-// or two tabs, and the others are not drawn at all (the faces reach a little past their
-// rectangles: shadows, the selected tab's edges).
-bool TabShows(TCanvas* Canvas, const TRect& R) {
-  constexpr int kOverhang = 0;
-  return RectVisible(Canvas->Handle(), R.Inflated(kOverhang, kOverhang));
+// Whether a tab drawn at R, with what its content draws past R, shows through the canvas's
+// clip: a hover or a RedrawTab repaints one or two tabs, and the others are not drawn at all.
+bool TabShows(TCanvas* Canvas, const TRect& R, TPoint Overhang = TPoint()) {
+  return RectVisible(Canvas->Handle(), R.Inflated(Overhang.X, Overhang.Y));
 }
 }  // namespace
+
+TPoint TkvPageControl::MeasureTabOverhang(TCanvas* Canvas, TTabSheet* Page, int Index, const TRect& R) {
+  const TPoint o = TabOverhang(Canvas, Page, R);
+  if (FTabOverhangs.size() <= static_cast<size_t>(Index)) FTabOverhangs.resize(static_cast<size_t>(Index) + 1);
+  FTabOverhangs[static_cast<size_t>(Index)] = o;
+  return o;
+}
 
 void TkvPageControl::PaintTabs(TCanvas* Canvas) {
   const bool shifted = TabsShifted();
   const int shift = shifted ? GetTabsOffset() : 0;
+  Canvas->Font()->Assign(Font());
+  FTabOverhangs.clear();
+  const int sel = TabIndex();
   int v = 0;
   for (int i = 0; i < PageCount(); ++i) {
     TTabSheet* page = Pages(i);
     if (!page->TabVisible()) continue;
     const int index = v++;
-    if (index == TabIndex()) continue;  // drawn last, over its neighbours
+    if (index == sel) continue;  // drawn last, over its neighbours
     const TRect r = TabRect(index);
+    const TPoint overhang = MeasureTabOverhang(Canvas, page, index, r);
     if (shift > 0 && r.Left < shift) continue;
-    if (!TabShows(Canvas, r)) continue;
+    if (!TabShows(Canvas, r, overhang)) continue;
     DrawTabItem(Canvas, page, r, false, index == FActiveTabIndex, false, false);
   }
-  const int sel = TabIndex();
   TTabSheet* page = PageOfTab(sel);
   if (!page) return;
   TRect r = TabRect(sel).Inflated(2, 2);
@@ -999,20 +1009,24 @@ void TkvPageControl::PaintTabs(TCanvas* Canvas) {
       if (!themed) r.Left -= 1;
       break;
   }
+  const TPoint overhang = MeasureTabOverhang(Canvas, page, sel, r);
   if (shift > 0 && r.Left < shift - 2) return;
-  if (!TabShows(Canvas, r)) return;
+  if (!TabShows(Canvas, r, overhang)) return;
   DrawTabItem(Canvas, page, r, true, sel == FActiveTabIndex, leftEdge, rightEdge);
 }
 
 void TkvPageControl::PaintButtonTabs(TCanvas* Canvas) {
   const bool flat = Style() == tsFlatButtons;
+  Canvas->Font()->Assign(Font());
+  FTabOverhangs.clear();
   int v = 0;
   for (int i = 0; i < PageCount(); ++i) {
     TTabSheet* page = Pages(i);
     if (!page->TabVisible()) continue;
     const int index = v++;
     const TRect r = TabRect(index);
-    if (!TabShows(Canvas, TRect(r.Left, r.Top, r.Right + 14, r.Bottom))) continue;  // with its divider
+    const TPoint overhang = MeasureTabOverhang(Canvas, page, index, r);
+    if (!TabShows(Canvas, TRect(r.Left, r.Top, r.Right + 14, r.Bottom), overhang)) continue;  // with its divider
     DrawButtonTabItem(Canvas, page, index, r, index == TabIndex(), index == FActiveTabIndex, flat);
     if (flat && !MultiLine() && FShowButtonsDivider)
       DrawSplitLine(Canvas, TRect(r.Right + 4, r.Top, r.Right + 14, r.Bottom));
@@ -1137,9 +1151,11 @@ void TkvPageControl::DrawCloseButton(TCanvas* Canvas, TTabSheet* Page, const TRe
   const int cx = X.Left + X.Width() / 2, cy = X.Top + X.Height() / 2;
   const TRect button(cx - 8, cy - 8, cx + 9, cy + 8);
   auto* sheet = dynamic_cast<TkvTabSheet*>(Page);
+  if (sheet) sheet->CloseButtonRect = button;
+  // Face and glyph stay inside the button: outside the repainted part nothing is drawn.
+  if (!RectVisible(Canvas->Handle(), button)) return;
   TColor glyph = Color;
   if (sheet) {
-    sheet->CloseButtonRect = button;
     // Pressed while held with the pointer over it; a held button the pointer left shows at rest.
     if (sheet->CloseButtonMouseDown && sheet->CloseButtonMouseIn) {
       DrawToolButton(Canvas, button, kvsPressed);
@@ -1152,6 +1168,65 @@ void TkvPageControl::DrawCloseButton(TCanvas* Canvas, TTabSheet* Page, const TRe
   DrawCloseGlyph(Canvas, button.Left + kCloseGlyphInset, button.Top + kCloseGlyphInset, glyph);
 }
 
+int TkvPageControl::TabGlowReach(TkvsCtrlState State) {
+  TColor color = clNone;
+  uint8_t alpha = 0, size = 0;
+  if (!FTabExtendedDraw || !FTabGlowEffect->Enabled() || !GetTabGlowParams(State, color, alpha, size)) return 0;
+  return 2 * size + FTabGlowEffect->Offset();
+}
+
+TSize TkvPageControl::CaptionExtent(TCanvas* Canvas, const String& Caption) {
+  // Kept per caption and font: every paint measures every tab, and captions rarely change.
+  const TFont* f = Font();
+  for (const TCaptionExtent& e : FCaptionExtents)
+    if (e.Caption == Caption && e.FontName == f->Name() && e.Height == f->Height() && e.Style == f->Style() &&
+        e.Pitch == f->Pitch() && e.Charset == f->Charset() && e.Quality == f->Quality())
+      return e.Extent;
+  if (FCaptionExtents.size() >= 64) FCaptionExtents.clear();
+  const TSize extent = Canvas->TextExtent(RemovePrefixes(Caption));
+  FCaptionExtents.push_back(
+      {Caption, f->Name(), f->Height(), f->Style(), f->Pitch(), f->Charset(), f->Quality(), extent});
+  return extent;
+}
+
+TSize TkvPageControl::TabContentExtent(TCanvas* Canvas, const String& Caption, bool WithClose) {
+  const TSize text = CaptionExtent(Canvas, Caption);
+  int along = text.cx + 4, across = text.cy;
+  const int iw = FImages ? FImages->Width() : 0, ih = FImages ? FImages->Height() : 0;
+  if (FTabExtendedDraw) {
+    // The layout may put the image beside or above the caption, inside the margins.
+    const int room = 2 * std::max(0, FTabMargin) + std::max(0, FTabSpacing);
+    along += iw + room;
+    across += ih + room;
+  } else {
+    along += iw ? iw + 3 : 0;
+    across = std::max(across, ih);
+  }
+  if (WithClose && FShowCloseButtons) along += FCloseSize;
+  const bool turned = !FTabExtendedDraw && Style() == tsTabs && (TabPosition() == tpLeft || TabPosition() == tpRight);
+  return turned ? TSize(across, along) : TSize(along, across);
+}
+
+TPoint TkvPageControl::TabOverhang(TCanvas* Canvas, TTabSheet* Page, const TRect& R) {
+  if (OnDrawTab) return TPoint();
+  int glow = 0;
+  for (TkvsCtrlState state : {kvsNormal, kvsHot, kvsPressed, kvsFocused}) glow = std::max(glow, TabGlowReach(state));
+  const TSize content = TabContentExtent(Canvas, Page->Caption(), true);
+  return TPoint(std::max(0, content.cx - R.Width()) + glow, std::max(0, content.cy - R.Height()) + glow);
+}
+
+bool TkvPageControl::TabContentShows(TCanvas* Canvas, const TRect& C, const String& Caption, TkvsCtrlState State) {
+  // A repaint of part of the strip (a hover, the selected tab's edge over a neighbour) reaches
+  // the content only sometimes. The bounds are generous: the caption and image may overflow
+  // the content rectangle when they do not fit, and a glow reaches past both.
+  HDC dc = Canvas->Handle();
+  const int glow = TabGlowReach(State);
+  if (RectVisible(dc, C.Inflated(glow + 2, glow + 2))) return true;
+  const TSize content = TabContentExtent(Canvas, Caption, false);
+  return RectVisible(dc, C.Inflated(std::max(0, content.cx - C.Width()) + glow + 2,
+                                    std::max(0, content.cy - C.Height()) + glow + 2));
+}
+
 void TkvPageControl::DrawTabContent(TCanvas* Canvas, TTabSheet* Page, TRect C, TkvsCtrlState State, bool Selected,
                                     bool Hot, bool ImageAtLeft) {
   Canvas->Brush()->SetStyle(bsClear);
@@ -1159,8 +1234,9 @@ void TkvPageControl::DrawTabContent(TCanvas* Canvas, TTabSheet* Page, TRect C, T
     OnDrawTab(Page->PageIndex(), C, Selected, Hot, Canvas);
     return;
   }
-  const bool rtl = BiDiMode() == bdRightToLeft;
   const String& caption = Page->Caption();
+  if (!TabContentShows(Canvas, C, caption, State)) return;
+  const bool rtl = BiDiMode() == bdRightToLeft;
   if (FTabExtendedDraw) {
     TColor glowColor = clNone;
     uint8_t glowAlpha = 0, glowSize = 0;

@@ -198,6 +198,19 @@ protected:
                          bool Flat);
   // Stores the page's close-button rectangle centred in X and draws the button.
   void DrawCloseButton(TCanvas* Canvas, TTabSheet* Page, const TRect& X, TColor Color);
+  // How far a state's caption glow reaches past the caption (0 without one).
+  int TabGlowReach(TkvsCtrlState State);
+  // The caption's extent in the control's font (the canvas's font is that font).
+  TSize CaptionExtent(TCanvas* Canvas, const String& Caption);
+  // The room a tab's content (image, caption, margins, with or without the close button)
+  // takes, as drawn on the screen.
+  TSize TabContentExtent(TCanvas* Canvas, const String& Caption, bool WithClose);
+  // How far a tab's drawing can reach past its rectangle R (an overflowing caption, a glow),
+  // with the canvas's font the control's; measured by each paint and kept for RedrawTab.
+  TPoint TabOverhang(TCanvas* Canvas, TTabSheet* Page, const TRect& R);
+  TPoint MeasureTabOverhang(TCanvas* Canvas, TTabSheet* Page, int Index, const TRect& R);
+  // Whether the content drawn in C (image, caption, glow) can reach the canvas's clip.
+  bool TabContentShows(TCanvas* Canvas, const TRect& C, const String& Caption, TkvsCtrlState State);
   bool GetTabGlowParams(TkvsCtrlState State, TColor& AColor, uint8_t& AAlphaValue, uint8_t& AGlowSize);
 
 private:
@@ -262,6 +275,17 @@ private:
   bool FHideBorder = false;
   bool FHideTabs = false;
   std::vector<std::pair<TTabSheet*, TAliveGuard>> FClosedWhileTabsHidden;
+  std::vector<TPoint> FTabOverhangs;  // per tab shown, from the last paint
+  struct TCaptionExtent {
+    String Caption, FontName;
+    int Height;
+    TFontStyles Style;
+    TFontPitch Pitch;
+    TFontCharset Charset;
+    TFontQuality Quality;
+    TSize Extent;
+  };
+  std::vector<TCaptionExtent> FCaptionExtents;
   TkvPanel* FUpDownPanel = nullptr;
   TUpDown* FUpDown = nullptr;
   std::unique_ptr<TCanvas> FPaintCanvas;

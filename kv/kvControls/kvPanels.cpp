@@ -13,6 +13,7 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/dc.h"
 #include "platform/graphics/text.h"
+#include "platform/themes/styleservices.h"
 #include "platform/windows/styles.h"
 
 namespace kalvora {
@@ -323,7 +324,7 @@ void TkvPanel::DrawBorder(TCanvas* ACanvas) {
 }
 
 void TkvPanel::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
-  TRect r(0, 0, Width(), Height());
+  const TRect r(0, 0, Width(), Height());
   const TkvImageCollectionItem* wallpaper = HasWallpaper() ? FWallpapers->Images()->Items(FWallpaperIndex) : nullptr;
   // A wallpaper that covers every pixel is the whole background.
   if (wallpaper && !wallpaper->Transparent() && wallpaper->CoversTarget()) {
@@ -331,6 +332,70 @@ void TkvPanel::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
     DrawBorder(ACanvas);
     return;
   }
+  if (FStyleKind == kvpsEmpty) return;
+  // A wallpaper blended over the fill costs a blend of every pixel on every paint: the
+  // composed background is kept as one picture while nothing it depends on changes.
+  if (wallpaper && FStyleKind != kvpsTransparent && FStyleKind != kvpsFormBackground && !r.IsEmpty()) {
+    if (DrawKeptBackground(ACanvas, ACtrlState)) {
+      if (FShowCaption) DrawCaption(ACanvas, r, ACtrlState);
+      return;
+    }
+  }
+  DrawComposedBackground(ACanvas, ACtrlState);
+  if (FShowCaption) DrawCaption(ACanvas, r, ACtrlState);
+}
+
+TkvPanel::TBackgroundStamp TkvPanel::BackgroundStamp(TkvsCtrlState ACtrlState) const {
+  TBackgroundStamp s;
+  s.Width = Width();
+  s.Height = Height();
+  s.Kind = FStyleKind;
+  s.Color = Color();
+  s.Light = FLightBorderColor;
+  s.Shadow = FShadowBorderColor;
+  s.Border = FBorderStyle;
+  s.Client = StyleElements().Contains(seClient);
+  s.Style = &StyleServices();
+  s.Custom = IsCustomStyle();
+  s.Themed = ThemesOn();
+  s.Wallpapers = FWallpapers;
+  s.WallpapersVersion = FWallpapers ? FWallpapers->Version() : 0;
+  s.WallpaperIndex = FWallpaperIndex;
+  s.State = ACtrlState;
+  return s;
+}
+
+bool TkvPanel::DrawKeptBackground(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
+  const TBackgroundStamp stamp = BackgroundStamp(ACtrlState);
+  if (!FBackgroundKept || !(stamp == FBackgroundStamp)) {
+    FBackgroundStamp = stamp;
+    FBackgroundKept = true;
+    // Composed over clear pixels: only a background that comes out opaque everywhere does not
+    // depend on what lies behind the panel, and only such a one is kept.
+    auto picture = std::make_unique<TBitmap>(Width(), Height());
+    picture->SetPixelFormat(pf32bit);
+    picture->Surface().Fill(0);
+    DrawComposedBackground(picture->Canvas(), ACtrlState);
+    const TSurface& px = picture->Surface();
+    bool opaque = true;
+    for (int y = 0; y < px.Height() && opaque; ++y) {
+      const uint32_t* row = px.Row(y);
+      for (int x = 0; x < px.Width(); ++x)
+        if ((row[x] >> 24) != 0xFF) {
+          opaque = false;
+          break;
+        }
+    }
+    FBackground = opaque ? std::move(picture) : nullptr;
+  }
+  if (!FBackground) return false;
+  BitBlt(ACanvas->Handle(), 0, 0, Width(), Height(), FBackground->Canvas()->Handle(), 0, 0, SRCCOPY);
+  return true;
+}
+
+void TkvPanel::DrawComposedBackground(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
+  TRect r(0, 0, Width(), Height());
+  const TkvImageCollectionItem* wallpaper = HasWallpaper() ? FWallpapers->Images()->Items(FWallpaperIndex) : nullptr;
   bool border = true;
   switch (FStyleKind) {
     case kvpsPanel: {
@@ -375,7 +440,6 @@ void TkvPanel::Draw(TCanvas* ACanvas, TkvsCtrlState ACtrlState) {
     DrawWallpaper(ACanvas, r);
     if (border) DrawBorder(ACanvas);
   }
-  if (FShowCaption) DrawCaption(ACanvas, r, ACtrlState);
 }
 
 void TkvPanel::DrawCaption(TCanvas* ACanvas, TRect R, TkvsCtrlState ACtrlState) {

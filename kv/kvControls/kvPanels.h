@@ -81,6 +81,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DrawBorder(TCanvas* ACanvas);
   void DrawWallpaper(TCanvas* ACanvas, const TRect& R);
+  // The fill, wallpaper and border, everything under the caption.
+  void DrawComposedBackground(TCanvas* ACanvas, TkvsCtrlState ACtrlState);
   // The caption in R shrunk by its margin (the glow's, or 3 pixels).
   void DrawCaption(TCanvas* ACanvas, TRect R, TkvsCtrlState ACtrlState);
   // After a size change: repaint at once, and refresh the children's backgrounds when the
@@ -88,6 +90,27 @@ protected:
   void Resize() override;
 
 private:
+  // Everything the composed background depends on, compared at each paint.
+  struct TBackgroundStamp {
+    int Width = 0, Height = 0;
+    TkvPanelStyleKind Kind = kvpsPanel;
+    TColor Color = clNone, Light = clNone, Shadow = clNone;
+    TkvPanelBorderStyle Border = kvpbsNone;
+    bool Client = false, Custom = false, Themed = false;
+    const void* Style = nullptr;
+    const TkvImageCollection* Wallpapers = nullptr;
+    uint64_t WallpapersVersion = 0;
+    int WallpaperIndex = -1;
+    TkvsCtrlState State = kvsNormal;
+    bool operator==(const TBackgroundStamp&) const = default;
+  };
+  TBackgroundStamp BackgroundStamp(TkvsCtrlState ACtrlState) const;
+  // Copies the kept background (composing it first when the stamp changed); false when the
+  // composed background is not opaque and is drawn directly instead.
+  bool DrawKeptBackground(TCanvas* ACanvas, TkvsCtrlState ACtrlState);
+  std::unique_ptr<TBitmap> FBackground;
+  TBackgroundStamp FBackgroundStamp;
+  bool FBackgroundKept = false;
   void GlowChanged(TObject* Sender);
   // Realigns the children when the client inset differs from OldInsets.
   void InsetsChanged(const TRect& OldInsets);

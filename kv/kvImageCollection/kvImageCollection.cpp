@@ -228,6 +228,7 @@ TkvImageCollectionItems::TkvImageCollectionItems(TkvImageCollection* AImageColle
     : TCollectionOf<TkvImageCollectionItem>(AImageCollection), FImageCollection(AImageCollection) {}
 
 void TkvImageCollectionItems::Update(TCollectionItem* Item) {
+  if (FImageCollection) ++FImageCollection->FVersion;
   inherited::Update(Item);
   if (FImageCollection) FImageCollection->OnChange(FImageCollection);
 }

@@ -115,8 +115,12 @@ public:
   // Raised after any change of the pictures or their placement, so the controls showing them
   // can repaint.
   TNotifyEvent OnChange;
+  // Counts those changes: a control keeping something composed from the pictures compares it.
+  uint64_t Version() const { return FVersion; }
 
 private:
+  friend class TkvImageCollectionItems;
+  uint64_t FVersion = 0;
   std::unique_ptr<TkvImageCollectionItems> FImages;
 };
 

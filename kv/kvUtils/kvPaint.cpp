@@ -39,8 +39,14 @@ void TSolidPainter::LineTo(int X, int Y) {
   } else if (from.X == X) {
     if (Y > from.Y) Fill({X, from.Y, X + 1, Y});
     else Fill({X, Y + 1, X + 1, from.Y + 1});
+  } else if (std::abs(X - from.X) == std::abs(Y - from.Y)) {
+    // A diagonal steps one pixel across for each pixel along under every line rule: its
+    // pixels are written straight, without changing the device context's pen.
+    const int sx = X > from.X ? 1 : -1, sy = Y > from.Y ? 1 : -1;
+    TPoint p = FDC->ToSurface(from);
+    for (int n = std::abs(X - from.X); n > 0; --n, p.X += sx, p.Y += sy) FSpans->Pixel(p.X, p.Y);
   } else {
-    // Slanted lines go through the platform's own line rule with the device context's pen.
+    // Other slanted lines go through the platform's own line rule with the device context's pen.
     int saved = SaveDC(FDC);
     SelectObject(FDC, GetStockObject(DC_PEN));
     SetDCPenColor(FDC, FColor);

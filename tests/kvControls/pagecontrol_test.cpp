@@ -740,18 +740,41 @@ TEST_F(PageControlTest, AHoverInvalidatesOnlyTheTwoTabsItChanges) {
 // shows: after a hover moves from tab to tab and after RedrawTab, in every look, for tabs on
 // each side and as buttons.
 TEST_F(PageControlTest, PartialTabRepaintsShowWhatAFullRepaintShows) {
+  // Close buttons, glowing captions and captions wider than a fixed tab width overflowing
+  // into the neighbours: what a partial repaint skips must not be anything it shows.
   struct Case {
     TTabPosition Side;
     TTabStyle Style;
+    bool Close = false, Glow = false;
+    int TabWidth = 0;
   };
+  const Case cases[] = {{tpTop, tsTabs},
+                        {tpLeft, tsTabs},
+                        {tpBottom, tsTabs},
+                        {tpTop, tsFlatButtons},
+                        {tpTop, tsTabs, true, true},
+                        {tpTop, tsTabs, true, false, 40},
+                        {tpTop, tsTabs, false, true, 50},
+                        {tpRight, tsTabs, true, false, 40},
+                        {tpTop, tsButtons, true, false, 40}};
   for (const TLook& look : Looks()) {
     ApplyLook(look);
-    for (Case c : {Case{tpTop, tsTabs}, Case{tpLeft, tsTabs}, Case{tpBottom, tsTabs}, Case{tpTop, tsFlatButtons}}) {
+    for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << look.Key << " side " << static_cast<int>(c.Side) << " style "
-                                      << static_cast<int>(c.Style));
+                                      << static_cast<int>(c.Style) << " close " << c.Close << " glow " << c.Glow
+                                      << " width " << c.TabWidth);
       auto* pc = Add(10, 10, 460, 200, 5);
       pc->SetTabPosition(c.Side);
       pc->SetStyle(c.Style);
+      pc->SetShowCloseButtons(c.Close);
+      if (c.Glow) {
+        pc->SetTabExtendedDraw(true);
+        pc->TabGlowEffect()->SetEnabled(true);
+      }
+      if (c.TabWidth) {
+        pc->SetTabWidth(c.TabWidth);
+        pc->Pages(2)->SetCaption("A caption far wider than its tab");
+      }
       pc->SetActivePageIndex(2);
       Application->ProcessMessages();
       auto full = [&] {

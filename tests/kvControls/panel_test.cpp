@@ -2,6 +2,8 @@
 // pixels of every border style, the wallpaper rules, the caption, transparency through two
 // nested panels, and the kind that paints nothing.
 #include <array>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "kvControls/panels_support.h"
@@ -191,6 +193,62 @@ TEST_F(PanelPaint, WallpaperWithGapsIsDrawnOverThePanelColour) {
   EXPECT_EQ(Px(s, 3, 2), PatternPixel(picture, 3, 2));
   EXPECT_EQ(Px(s, 8, 2), Opaque(RGB(10, 20, 30))) << "the gap between tiles shows the panel's colour";
   EXPECT_EQ(Px(s, 11, 2), PatternPixel(picture, 1, 2));
+}
+
+// A panel composes its background under a wallpaper once and copies it on later paints: after
+// every change it shows what a panel made fresh with the same settings shows.
+TEST_F(PanelPaint, KeptBackgroundFollowsEveryChange) {
+  wallpapers->Images()->Items(0)->SetTileOffsetX(3);  // gaps: the panel's fill shows between tiles
+  TkvImageCollectionItem* item = wallpapers->Images()->Items(0);
+  std::vector<std::function<void(TkvPanel*)>> settings{[&](TkvPanel* p) {
+    p->SetWallpapers(wallpapers);
+    p->SetWallpaperIndex(0);
+  }};
+  TkvPanel* kept = AddPanel(form, TRect(10, 10, 110, 60));
+  settings.front()(kept);
+  struct Step {
+    const char* What;
+    std::function<void(TkvPanel*)> Panel;  // applied to both panels
+    std::function<void()> Shared;          // applied once
+  };
+  const Step steps[] = {
+      {"colour", [](TkvPanel* p) { p->SetColor(RGB(200, 30, 30)); }, nullptr},
+      {"border", [](TkvPanel* p) { p->SetBorderStyle(kvpbsRaisedBevel); }, nullptr},
+      {"border colour", [](TkvPanel* p) { p->SetLightBorderColor(RGB(0, 0, 255)); }, nullptr},
+      {"tile offset", nullptr, [&] { item->SetTileOffsetX(5); }},
+      {"picture", nullptr, [&] { MakePattern(item->Picture(), 4, 6); }},
+      {"size", [](TkvPanel* p) { p->SetBounds(p->Left(), p->Top(), 90, 40); }, nullptr},
+      {"look", nullptr, [] { TStyleManager::SetStyle("Glossy"); }},
+      {"kind", [](TkvPanel* p) { p->SetStyleKind(kvpsEdit); }, nullptr},
+      {"enabled", [](TkvPanel* p) { p->SetEnabled(false); }, nullptr},
+      {"other look", nullptr, [] { TStyleManager::SetStyle("TabletDark"); }},
+      {"header kind", [](TkvPanel* p) { p->SetStyleKind(kvpsHeader); }, nullptr},
+      {"system look", nullptr, [] { TStyleManager::SetStyle(TStyleManager::SystemStyleName); }},
+      {"classic look", nullptr, [] { TStyleManager::SetClassicLook(true); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.What);
+    TSurface before;
+    Shot(form, before);  // the kept panel paints (and keeps) its background as it is now
+    if (step.Panel) {
+      step.Panel(kept);
+      settings.push_back(step.Panel);
+    }
+    if (step.Shared) {
+      step.Shared();
+      kept->Invalidate();  // the collection tells no panel of its changes: the owner repaints
+    }
+    TkvPanel* fresh = AddPanel(form, TRect(10, 150, 10 + kept->Width(), 150 + kept->Height()));
+    for (auto& apply : settings) apply(fresh);
+    fresh->SetBounds(10, 150, kept->Width(), kept->Height());
+    TSurface after;
+    Shot(form, after);
+    int differ = 0;
+    for (int y = 0; y < kept->Height(); ++y)
+      for (int x = 0; x < kept->Width(); ++x) differ += Px(after, 10 + x, 10 + y) != Px(after, 10 + x, 150 + y);
+    EXPECT_EQ(differ, 0);
+    Free(fresh);
+  }
 }
 
 TEST_F(PanelPaint, OutOfRangeWallpaperIndexDrawsThePlainBackground) {

@@ -4,7 +4,9 @@
 
 #include "kv/kvUtils/kvColors.h"
 #include "kv/kvUtils/kvGlyphs.h"
+#include "kv/kvUtils/kvPaint.h"
 #include "platform/graphics/dc.h"
+#include "platform/graphics/primitives.h"
 #include "support.h"
 
 using namespace kalvora;
@@ -126,6 +128,39 @@ TEST(GlyphTest, CloseGlyphTwoThickDiagonals) {
   DrawCloseGlyph(box.Canvas(), 0, 0, clBlack);
   EXPECT_EQ(box.Picture(), Rows({"...........", ".##.....##.", "..##...##..", "...##.##...", "....###....",
                                  "....###....", "...##.##...", "..##...##..", ".##.....##.", "..........."}));
+}
+
+// The painter writes diagonals itself: each must cover exactly the pixels of the platform's
+// line rule, in every direction and length, through a shifted origin and a clip.
+TEST(GlyphTest, PainterDiagonalsFollowThePlatformLineRule) {
+  struct Case {
+    TPoint From, To;
+  };
+  const Case cases[] = {{{2, 2}, {9, 9}}, {{9, 9}, {2, 2}},  {{2, 9}, {9, 2}}, {{9, 2}, {2, 9}},
+                        {{5, 5}, {6, 6}}, {{5, 5}, {4, 6}},  {{0, 3}, {11, 14}}, {{-3, 9}, {6, 0}}};
+  for (const Case& c : cases) {
+    for (bool clipped : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.From.X << "," << c.From.Y << " -> " << c.To.X << "," << c.To.Y
+                                      << (clipped ? " clipped" : ""));
+      TPaintBox mine(12, 12), platform(12, 12);
+      for (TPaintBox* box : {&mine, &platform}) {
+        HDC dc = box->Canvas()->Handle();
+        SetViewportOrgEx(dc, 1, -1, nullptr);
+        if (clipped) IntersectClipRect(dc, 3, 0, 8, 7);
+      }
+      {
+        TSolidPainter p(mine.Canvas(), clBlack);
+        p.MoveTo(c.From.X, c.From.Y);
+        p.LineTo(c.To.X, c.To.Y);
+      }
+      HDC dc = platform.Canvas()->Handle();
+      SelectObject(dc, GetStockObject(BLACK_PEN));
+      MoveToEx(dc, c.From.X, c.From.Y, nullptr);
+      LineTo(dc, c.To.X, c.To.Y);
+      EXPECT_EQ(mine.Picture(), platform.Picture());
+      EXPECT_FALSE(mine.Untouched());
+    }
+  }
 }
 
 TEST(GlyphTest, DottedFramesAlternateAroundThePerimeter) {
