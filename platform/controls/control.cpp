@@ -89,6 +89,7 @@ void TControl::BeforeDestruction() {
 
 TControl::~TControl() {
   *FAlive = false;
+  AccessibilityChanged(this, TAccChange::Destroyed);
   kvctl::ControlGone(this);
   ControlDestroying(this);
   if (GCaptureControl == this) GCaptureControl = nullptr;
@@ -586,6 +587,7 @@ void TControl::Loaded() {
 // ---- painting -------------------------------------------------------------------------------
 
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
+  AccessibilityChanged(this);
   if (!FParent || !FParent->HandleAllocated() || !IsVisible) return;
   TRect r = BoundsRect();
   InvalidateRect(FParent->Handle(), &r, !(IsOpaque || FControlStyle.Contains(csOpaque)));

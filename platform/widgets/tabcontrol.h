@@ -32,6 +32,12 @@ using TTabGetImageEvent = TEvent<TObject*, int, int&>;
 class TCustomTabControl : public TWinControl {
   KV_CLASS(TCustomTabControl, TWinControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  int AccessibleItemCount() const override;
+  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
+  bool SetAccessibleItemSelected(int Item, bool Selected) override;
+  bool DoAccessibleAction(int Item, TAccAction Action) override;
   explicit TCustomTabControl(TComponent* AOwner);
   ~TCustomTabControl() override;
 

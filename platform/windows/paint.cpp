@@ -270,8 +270,11 @@ TRegion VisibleRegion(const TWnd* w, bool clientOnly, bool clipChildren) {
   return rgn;
 }
 
+TWindowChangeObserver GChangeObserver = nullptr;
+
 void InvalidateInternal(TWnd* w, const TRegion& region, bool erase, bool frame, int childMode) {
   if (region.IsEmpty() || w->Dead) return;
+  if (GChangeObserver) GChangeObserver(w->Handle);
   TRegion r = region;
   IntersectWith(r, TRect(0, 0, w->Rect.Width(), w->Rect.Height()));
   if (!frame) IntersectWith(r, w->Client);
@@ -393,6 +396,7 @@ void CaretChanged() {
   TWindowSystem& s = Sys();
   TWnd* w = FromHandle(s.Caret.Hwnd);
   if (!w) return;
+  if (GChangeObserver) GChangeObserver(w->Handle);
   TRect client = ClientRectInTop(w);
   TRect r = Bounds(client.Left + s.Caret.Pos.X, client.Top + s.Caret.Pos.Y, s.Caret.Width, s.Caret.Height);
   MarkDirty(TopOf(w), TRegion(r.Intersect(client)));
@@ -503,6 +507,8 @@ void InvertRect(uint32_t* pixels, int stride, const TRect& r, bool grey) {
 }  // namespace kvwin
 
 using namespace kvwin;
+
+void SetWindowChangeObserver(TWindowChangeObserver Observer) { GChangeObserver = Observer; }
 
 bool InvalidateRect(HWND hwnd, const TRect* rect, bool erase) {
   RequireUIThread("InvalidateRect");

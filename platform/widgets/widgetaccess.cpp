@@ -1,0 +1,221 @@
+// What the framework's own controls tell assistive technology (see
+// platform/controls/accessible.h): edits and memos with their text, list boxes with their
+// rows, tab and page controls with their tabs. Kept together, apart from the controls' paint
+// and message code.
+#include <algorithm>
+
+#include "platform/widgets/checklistbox.h"
+#include "platform/widgets/combobox.h"
+#include "platform/widgets/edit.h"
+#include "platform/widgets/listbox.h"
+#include "platform/widgets/memo.h"
+#include "platform/widgets/scrollbar.h"
+#include "platform/widgets/tabcontrol.h"
+#include "platform/widgets/widgetmsgs.h"
+
+namespace kalvora {
+
+// ---- edits ----------------------------------------------------------------------------------
+
+void TCustomEdit::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.Role = FPasswordChar ? TAccRole::PasswordText : TAccRole::Text;
+  // The caption of an edit is its text: the name comes from a label, else none.
+  Info.Name.clear();
+  Info.States |= asFocusable | asSingleLine;
+  Info.States |= FReadOnly ? asReadOnly : asEditable;
+}
+
+bool TCustomEdit::GetAccessibleText(TAccessibleText& Text) const {
+  Text.Text = FPasswordChar ? String() : Caption();
+  Text.Protected = FPasswordChar != 0;
+  if (Text.Protected) Text.Text = String(utf8::Length(Caption()), '*');
+  Text.SelStart = SelStart();
+  Text.SelEnd = Text.SelStart + SelLength();
+  Text.Caret = Text.SelEnd;
+  Text.Editable = !FReadOnly;
+  return true;
+}
+
+bool TCustomEdit::SetAccessibleText(const String& Value) {
+  if (FReadOnly || !Enabled()) return false;
+  SetText(Value);
+  return true;
+}
+
+bool TCustomEdit::SetAccessibleTextSelection(int Start, int End) {
+  int len = static_cast<int>(utf8::Length(Caption()));
+  Start = std::clamp(Start, 0, len);
+  End = std::clamp(End, 0, len);
+  SetSelStart(std::min(Start, End));
+  SetSelLength(std::abs(End - Start));
+  return true;
+}
+
+void TCustomMemo::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.States = (Info.States & ~asSingleLine) | asMultiLine;
+}
+
+// ---- list boxes -------------------------------------------------------------------------------
+
+void TCustomListBox::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.Role = TAccRole::List;
+  Info.Name.clear();
+  Info.States |= asFocusable;
+  if (FMultiSelect) Info.States |= asMultiSelectable;
+}
+
+int TCustomListBox::AccessibleItemCount() const { return Count(); }
+
+bool TCustomListBox::GetAccessibleItem(int Index, TAccessibleInfo& Info) const {
+  if (Index < 0 || Index >= Count()) return false;
+  Info.Role = TAccRole::ListItem;
+  Info.Name = Items()->Strings(Index);
+  Info.States = asSelectable | asFocusable | asVisible;
+  if (Enabled()) Info.States |= asEnabled;
+  if (FMultiSelect ? Selected(Index) : ItemIndex() == Index) Info.States |= asSelected;
+  if (ItemIndex() == Index && Focused()) Info.States |= asFocused;
+  if (auto* check = dynamic_cast<const TCheckListBox*>(this)) {
+    Info.States |= asCheckable;
+    if (check->Checked(Index)) Info.States |= asChecked;
+    Info.Actions |= aaToggle;
+  }
+  Info.Actions |= aaActivate;
+  Info.Bounds = ItemRect(Index);
+  return true;
+}
+
+bool TCustomListBox::SetAccessibleItemSelected(int Item, bool Selected) {
+  if (Item < 0 || Item >= Count() || !Enabled()) return false;
+  if (FMultiSelect) SetSelected(Item, Selected);
+  else if (Selected) SetItemIndex(Item);
+  else if (ItemIndex() == Item) SetItemIndex(-1);
+  return true;
+}
+
+bool TCustomListBox::DoAccessibleAction(int Item, TAccAction Action) {
+  if (Item < 0) return inherited::DoAccessibleAction(Item, Action);
+  if (Item >= Count() || !Enabled()) return false;
+  if (Action == aaToggle) {
+    auto* check = dynamic_cast<TCheckListBox*>(this);
+    if (!check) return false;
+    check->SetChecked(Item, !check->Checked(Item));
+    return true;
+  }
+  if (Action != aaActivate) return false;
+  SetAccessibleItemSelected(Item, true);
+  Click();
+  return true;
+}
+
+// ---- tab and page controls --------------------------------------------------------------------
+
+void TCustomTabControl::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.Role = TAccRole::PageTabList;
+  Info.Name.clear();
+}
+
+int TCustomTabControl::AccessibleItemCount() const { return FTabs->Count(); }
+
+bool TCustomTabControl::GetAccessibleItem(int Index, TAccessibleInfo& Info) const {
+  if (Index < 0 || Index >= FTabs->Count()) return false;
+  Info.Role = TAccRole::PageTab;
+  Info.Name = StripAccelChars(FTabs->Strings(Index));
+  Info.States = asSelectable | asVisible;
+  if (Enabled()) Info.States |= asEnabled;
+  if (TabIndex() == Index) Info.States |= asSelected;
+  Info.Actions = aaActivate;
+  Info.Bounds = const_cast<TCustomTabControl*>(this)->TabRect(Index);
+  return true;
+}
+
+bool TCustomTabControl::SetAccessibleItemSelected(int Item, bool Selected) {
+  if (!Selected || Item < 0 || Item >= FTabs->Count() || !Enabled()) return false;
+  if (auto* pages = dynamic_cast<TPageControl*>(this)) {
+    for (int i = 0; i < pages->PageCount(); ++i)
+      if (pages->Pages(i)->TabIndex() == Item) pages->SetActivePage(pages->Pages(i));
+  } else {
+    SetTabIndex(Item);
+  }
+  return true;
+}
+
+bool TCustomTabControl::DoAccessibleAction(int Item, TAccAction Action) {
+  if (Item < 0 || Action != aaActivate) return inherited::DoAccessibleAction(Item, Action);
+  return SetAccessibleItemSelected(Item, true);
+}
+
+// ---- combo boxes --------------------------------------------------------------------------------
+
+void TCustomComboBox::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.Role = TAccRole::ComboBox;
+  // The caption is the text shown: the name comes from a label, else none.
+  Info.Name.clear();
+  Info.States |= asFocusable | asExpandable | asHasPopup;
+  if (DroppedDown()) Info.States |= asExpanded;
+  if (FStyle != csDropDownList) Info.States |= asEditable;
+  Info.Actions = aaExpand;
+}
+
+int TCustomComboBox::AccessibleItemCount() const { return Count(); }
+
+bool TCustomComboBox::GetAccessibleItem(int Index, TAccessibleInfo& Info) const {
+  if (Index < 0 || Index >= Count()) return false;
+  Info.Role = TAccRole::ListItem;
+  Info.Name = Items()->Strings(Index);
+  Info.States = asSelectable | asVisible;
+  if (Enabled()) Info.States |= asEnabled;
+  if (ItemIndex() == Index) Info.States |= asSelected;
+  Info.Actions = aaActivate;
+  return true;
+}
+
+bool TCustomComboBox::SetAccessibleItemSelected(int Item, bool Selected) {
+  if (Item < 0 || Item >= Count() || !Enabled()) return false;
+  if (Selected) SetItemIndex(Item);
+  else if (ItemIndex() == Item) SetItemIndex(-1);
+  return true;
+}
+
+bool TCustomComboBox::DoAccessibleAction(int Item, TAccAction Action) {
+  if (!Enabled()) return false;
+  if (Item < 0) {
+    if (Action != aaExpand) return false;
+    SetDroppedDown(!DroppedDown());
+    return true;
+  }
+  if (Action != aaActivate || !SetAccessibleItemSelected(Item, true)) return false;
+  // As a pick from the list would: the change is announced.
+  Perform(CN_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), 0);
+  return true;
+}
+
+// ---- scroll bars ----------------------------------------------------------------------------------
+
+void TScrollBar::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.Role = TAccRole::ScrollBar;
+  Info.Name.clear();
+  Info.States |= FKind == sbHorizontal ? asHorizontal : asVertical;
+}
+
+bool TScrollBar::GetAccessibleValue(TAccessibleValue& Value) const {
+  Value.Value = FPosition;
+  Value.Minimum = FMin;
+  Value.Maximum = FMax;
+  Value.Step = 1;
+  Value.Text = IntToStr(FPosition);
+  return true;
+}
+
+bool TScrollBar::SetAccessibleValue(double Value) {
+  if (!Enabled()) return false;
+  SetPosition(static_cast<int>(Value));
+  return true;
+}
+
+}  // namespace kalvora
