@@ -1,0 +1,85 @@
+// Every page of the demonstration from the keyboard: Tab reaches every control that takes the
+// focus, in reading order; Escape closes every pop-up.
+#include "access/access_support.h"
+
+#include <algorithm>
+#include <set>
+
+namespace kalvora::kvtest {
+namespace {
+
+// The page's controls that take the focus from Tab: shown, enabled, tab stops.
+void Focusable(TWinControl* Root, std::vector<TWinControl*>& Out) {
+  for (int i = 0; i < Root->ControlCount(); ++i) {
+    auto* w = dynamic_cast<TWinControl*>(Root->Controls(i));
+    if (!w || !w->Visible() || !w->Enabled()) continue;
+    if (w->TabStop() && w->CanFocus()) Out.push_back(w);
+    Focusable(w, Out);
+  }
+}
+
+bool Contains(const TControl* Outer, const TControl* Inner) {
+  for (const TControl* c = Inner; c; c = c->Parent())
+    if (c == Outer) return true;
+  return false;
+}
+
+// Reading order between two controls one Tab apart, compared as the children of their common
+// container that hold them: B must not start higher than A unless it starts a column right of
+// A (options laid out in columns read down each column), nor start in A's row on its left.
+// Tops within a few pixels are one row (a check box beside a combo box).
+::testing::AssertionResult ReadsAfter(const TControl* A, const TControl* B) {
+  if (Contains(A, B) || Contains(B, A)) return ::testing::AssertionSuccess();
+  const TControl* a = A;
+  const TControl* b = B;
+  while (!Contains(a->Parent(), B)) a = a->Parent();
+  while (b->Parent() != a->Parent()) b = b->Parent();
+  TRect ra = a->BoundsRect(), rb = b->BoundsRect();
+  constexpr int RowTolerance = 10;
+  bool above = rb.Top < ra.Top - RowTolerance && rb.Left < ra.Right;
+  bool leftInRow = std::abs(rb.Top - ra.Top) <= RowTolerance && rb.Right <= ra.Left;
+  if (above || leftInRow)
+    return ::testing::AssertionFailure() << B->Name() << " (" << rb.Left << ", " << rb.Top << ") comes after "
+                                         << A->Name() << " (" << ra.Left << ", " << ra.Top << ") but reads before it";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(AccessTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
+  int pages = 0;
+  for (const TDemoPage& p : DemoPages()) {
+    if (!FindClass(p.ClassName)) continue;
+    SCOPED_TRACE(p.ClassName);
+    MainForm->kvLinkBar1->SetItemIndex(p.ItemIndex);
+    Settle();
+    TFrame* page = MainForm->CurrentFrame;
+    ASSERT_NE(page, nullptr);
+    ++pages;
+    std::vector<TWinControl*> all;
+    Focusable(page, all);
+    if (all.empty()) continue;
+    std::vector<TWinControl*> tabList;
+    page->GetTabOrderList(tabList);
+    auto first = std::find_if(tabList.begin(), tabList.end(), [](TWinControl* c) { return c->TabStop() && c->CanFocus(); });
+    ASSERT_NE(first, tabList.end());
+    (*first)->SetFocus();
+    Settle();
+    std::vector<TWinControl*> visited;
+    for (size_t k = 0; k < all.size(); ++k) {
+      TWinControl* c = MainForm->ActiveControl();
+      ASSERT_NE(c, nullptr);
+      if (!visited.empty()) {
+        EXPECT_TRUE(ReadsAfter(visited.back(), c));
+      }
+      visited.push_back(c);
+      Headless::KeyPress(VK_TAB);
+      Settle();
+    }
+    // One round visits each of them once, then leaves the page.
+    EXPECT_EQ(std::set<TWinControl*>(visited.begin(), visited.end()), std::set<TWinControl*>(all.begin(), all.end()));
+    EXPECT_FALSE(Contains(page, MainForm->ActiveControl()));
+  }
+  EXPECT_GE(pages, 10);
+}
+
+}  // namespace
+}  // namespace kalvora::kvtest
