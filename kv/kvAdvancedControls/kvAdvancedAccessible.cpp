@@ -1,6 +1,8 @@
 // What the advanced controls tell assistive technology (see platform/controls/accessible.h):
-// the link bar as a list of its entries, headers among them, each entry activated as a click
-// on it would.
+// the link bar and the item controls as lists of their entries (the grid view as a table of
+// cells), headers among them, each entry activated as a click on it would.
+#include "kv/kvAdvancedControls/kvAdvancedItems.h"
+#include "kv/kvAdvancedControls/kvGridView.h"
 #include "kv/kvAdvancedControls/kvLinkBar.h"
 
 namespace kalvora {
@@ -41,6 +43,52 @@ bool TkvLinkBar::SetAccessibleItemSelected(int Item, bool Selected) {
 }
 
 bool TkvLinkBar::DoAccessibleAction(int Item, TAccAction Action) {
+  if (Item < 0 || Action != aaActivate) return inherited::DoAccessibleAction(Item, Action);
+  return SetAccessibleItemSelected(Item, true);
+}
+
+// ---- item controls (list box, horizontal list box, grid view) --------------------------------
+
+void TkvAdvancedItemsControl::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.Role = dynamic_cast<const TkvGridView*>(this) ? TAccRole::Table : TAccRole::List;
+  Info.Name.clear();
+  Info.States |= asFocusable;
+}
+
+int TkvAdvancedItemsControl::AccessibleItemCount() const { return ItemCount(); }
+
+bool TkvAdvancedItemsControl::GetAccessibleItem(int Index, TAccessibleInfo& Info) const {
+  if (Index < 0 || Index >= ItemCount()) return false;
+  auto* item = dynamic_cast<TkvAdvancedItem*>(ItemObject(Index));
+  Info.Name = item ? StripAccelChars(item->Caption()) : String();
+  Info.Bounds = const_cast<TkvAdvancedItemsControl*>(this)->ItemRect(Index);
+  Info.States = asVisible;
+  if (ItemIsHeader(Index)) {
+    Info.Role = TAccRole::Header;
+    return true;
+  }
+  Info.Role = dynamic_cast<const TkvGridView*>(this) ? TAccRole::TableCell : TAccRole::ListItem;
+  Info.States |= asSelectable;
+  if (ItemEnabled(Index) && Enabled()) Info.States |= asEnabled;
+  if (Index == ItemIndex()) Info.States |= asSelected;
+  Info.Actions = aaActivate;
+  return true;
+}
+
+bool TkvAdvancedItemsControl::SetAccessibleItemSelected(int Item, bool Selected) {
+  if (!Enabled()) return false;
+  if (!Selected) {
+    if (Item != ItemIndex()) return false;
+    SetItemIndex(-1);
+    return true;
+  }
+  if (!ItemSelectable(Item)) return false;
+  SetItemIndex(Item);
+  return true;
+}
+
+bool TkvAdvancedItemsControl::DoAccessibleAction(int Item, TAccAction Action) {
   if (Item < 0 || Action != aaActivate) return inherited::DoAccessibleAction(Item, Action);
   return SetAccessibleItemSelected(Item, true);
 }

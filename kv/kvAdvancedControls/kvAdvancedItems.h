@@ -256,6 +256,12 @@ private:
 class TkvAdvancedItemsControl : public TkvAdvancedScrollingControl {
   KV_CLASS(TkvAdvancedItemsControl, TkvAdvancedScrollingControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  int AccessibleItemCount() const override;
+  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
+  bool SetAccessibleItemSelected(int Item, bool Selected) override;
+  bool DoAccessibleAction(int Item, TAccAction Action) override;
   explicit TkvAdvancedItemsControl(TComponent* AOwner);
   ~TkvAdvancedItemsControl() override;
 

@@ -176,6 +176,12 @@ using TTVAdvancedCustomDrawItemEvent = TEvent<TCustomTreeView*, TTreeNode*, TCus
 class TCustomTreeView : public TCustomItemControl {
   KV_CLASS(TCustomTreeView, TCustomItemControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  int AccessibleItemCount() const override;
+  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
+  bool SetAccessibleItemSelected(int Item, bool Selected) override;
+  bool DoAccessibleAction(int Item, TAccAction Action) override;
   explicit TCustomTreeView(TComponent* AOwner);
   ~TCustomTreeView() override;
   void BeforeDestruction() override;

@@ -8,9 +8,11 @@
 #include "platform/widgets/combobox.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/listbox.h"
+#include "platform/widgets/listview.h"
 #include "platform/widgets/memo.h"
 #include "platform/widgets/scrollbar.h"
 #include "platform/widgets/tabcontrol.h"
+#include "platform/widgets/treeview.h"
 #include "platform/widgets/widgetmsgs.h"
 
 namespace kalvora {
@@ -192,6 +194,118 @@ bool TCustomComboBox::DoAccessibleAction(int Item, TAccAction Action) {
   // As a pick from the list would: the change is announced.
   Perform(CN_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), 0);
   return true;
+}
+
+// ---- tree views: the nodes that show (their parents expanded), in order, with their depth -----
+
+namespace {
+TTreeNode* VisibleNode(const TTreeNodes* Nodes, int Index) {
+  TTreeNode* n = Nodes->GetFirstNode();
+  for (; n && Index > 0; --Index) n = n->GetNextVisible();
+  return Index == 0 ? n : nullptr;
+}
+}  // namespace
+
+void TCustomTreeView::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.Role = TAccRole::Tree;
+  Info.Name.clear();
+  Info.States |= asFocusable;
+}
+
+int TCustomTreeView::AccessibleItemCount() const {
+  int n = 0;
+  for (TTreeNode* node = Items()->GetFirstNode(); node; node = node->GetNextVisible()) ++n;
+  return n;
+}
+
+bool TCustomTreeView::GetAccessibleItem(int Index, TAccessibleInfo& Info) const {
+  TTreeNode* node = Index >= 0 ? VisibleNode(Items(), Index) : nullptr;
+  if (!node) return false;
+  Info.Role = TAccRole::TreeItem;
+  Info.Name = node->Text();
+  Info.Level = node->Level() + 1;
+  Info.States = asSelectable | asVisible;
+  if (Enabled()) Info.States |= asEnabled;
+  if (node->Selected()) Info.States |= asSelected;
+  Info.Actions = aaActivate;
+  if (node->HasChildren()) {
+    Info.States |= asExpandable;
+    if (node->Expanded()) Info.States |= asExpanded;
+    Info.Actions |= aaExpand;
+  }
+  Info.Bounds = node->DisplayRect(false);
+  return true;
+}
+
+bool TCustomTreeView::SetAccessibleItemSelected(int Item, bool Selected) {
+  TTreeNode* node = Item >= 0 ? VisibleNode(Items(), Item) : nullptr;
+  if (!node || !Enabled()) return false;
+  if (Selected) SetSelected(node);
+  else if (node->Selected()) SetSelected(nullptr);
+  return true;
+}
+
+bool TCustomTreeView::DoAccessibleAction(int Item, TAccAction Action) {
+  if (Item < 0) return inherited::DoAccessibleAction(Item, Action);
+  TTreeNode* node = VisibleNode(Items(), Item);
+  if (!node || !Enabled()) return false;
+  if (Action == aaExpand && node->HasChildren()) {
+    node->SetExpanded(!node->Expanded());
+    return true;
+  }
+  return Action == aaActivate && SetAccessibleItemSelected(Item, true);
+}
+
+// ---- list views -----------------------------------------------------------------------------------
+
+void TCustomListView::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.Role = TAccRole::List;
+  Info.Name.clear();
+  Info.States |= asFocusable;
+  if (FMultiSelect) Info.States |= asMultiSelectable;
+}
+
+int TCustomListView::AccessibleItemCount() const { return Items()->Count(); }
+
+bool TCustomListView::GetAccessibleItem(int Index, TAccessibleInfo& Info) const {
+  if (Index < 0 || Index >= Items()->Count()) return false;
+  TListItem* item = Items()->Item(Index);
+  Info.Role = TAccRole::ListItem;
+  Info.Name = item->Caption();
+  Info.States = asSelectable | asVisible;
+  if (Enabled()) Info.States |= asEnabled;
+  if (item->Selected()) Info.States |= asSelected;
+  Info.Actions = aaActivate;
+  if (FCheckboxes) {
+    Info.States |= asCheckable;
+    if (item->Checked()) Info.States |= asChecked;
+    Info.Actions |= aaToggle;
+  }
+  Info.Bounds = item->DisplayRect(drBounds);
+  return true;
+}
+
+bool TCustomListView::SetAccessibleItemSelected(int Item, bool Selected) {
+  if (Item < 0 || Item >= Items()->Count() || !Enabled()) return false;
+  TListItem* item = Items()->Item(Item);
+  if (Selected && !FMultiSelect)
+    for (int i = 0; i < Items()->Count(); ++i)
+      if (i != Item && Items()->Item(i)->Selected()) Items()->Item(i)->SetSelected(false);
+  item->SetSelected(Selected);
+  return true;
+}
+
+bool TCustomListView::DoAccessibleAction(int Item, TAccAction Action) {
+  if (Item < 0) return inherited::DoAccessibleAction(Item, Action);
+  if (Item >= Items()->Count() || !Enabled()) return false;
+  if (Action == aaToggle && FCheckboxes) {
+    TListItem* item = Items()->Item(Item);
+    item->SetChecked(!item->Checked());
+    return true;
+  }
+  return Action == aaActivate && SetAccessibleItemSelected(Item, true);
 }
 
 // ---- scroll bars ----------------------------------------------------------------------------------
