@@ -1,7 +1,9 @@
 // What the advanced controls tell assistive technology (see platform/controls/accessible.h):
 // the link bar and the item controls as lists of their entries (the grid view as a table of
 // cells), headers among them, each entry activated as a click on it would.
+#include "kv/kvAdvancedControls/kvAdvancedComboBox.h"
 #include "kv/kvAdvancedControls/kvAdvancedItems.h"
+#include "kv/kvAdvancedControls/kvGallery.h"
 #include "kv/kvAdvancedControls/kvGridView.h"
 #include "kv/kvAdvancedControls/kvLinkBar.h"
 
@@ -91,6 +93,39 @@ bool TkvAdvancedItemsControl::SetAccessibleItemSelected(int Item, bool Selected)
 bool TkvAdvancedItemsControl::DoAccessibleAction(int Item, TAccAction Action) {
   if (Item < 0 || Action != aaActivate) return inherited::DoAccessibleAction(Item, Action);
   return SetAccessibleItemSelected(Item, true);
+}
+
+// ---- drop-downs: the advanced and grid view combo boxes, the gallery -----------------------------
+
+void TkvAdvancedCustomCombo::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.Role = TAccRole::ComboBox;
+  Info.Name.clear();
+  Info.States |= asFocusable | asHasPopup | asExpandable;
+  if (DroppedDown()) Info.States |= asExpanded;
+  Info.Actions = aaExpand;
+}
+
+bool TkvAdvancedCustomCombo::DoAccessibleAction(int Item, TAccAction Action) {
+  if (Item >= 0 || Action != aaExpand || !Enabled()) return false;
+  if (DroppedDown()) CloseUp(false);
+  else DropDown();
+  return true;
+}
+
+void TkvGallery::GetAccessible(TAccessibleInfo& Info) const {
+  inherited::GetAccessible(Info);
+  Info.States |= asHasPopup | asExpandable;
+  if (PopupVisible()) Info.States |= asExpanded;
+  Info.Actions |= aaExpand;
+}
+
+bool TkvGallery::DoAccessibleAction(int Item, TAccAction Action) {
+  if (Item >= 0 || Action != aaExpand) return inherited::DoAccessibleAction(Item, Action);
+  if (!Enabled()) return false;
+  if (PopupVisible()) HidePopup();
+  else ShowPopup();
+  return true;
 }
 
 }  // namespace kalvora

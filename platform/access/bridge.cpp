@@ -104,6 +104,7 @@ public:
     }
     FDirty.erase(Control);
     if (FFocus == Control) FFocus = nullptr;
+    FPopups.erase(std::remove(FPopups.begin(), FPopups.end(), Control), FPopups.end());
     auto it = FEntries.find(Control);
     if (it == FEntries.end()) return;
     TEntry e = std::move(it->second);
@@ -164,11 +165,18 @@ public:
   void Flush() {
     std::unordered_set<TControl*> dirty;
     dirty.swap(FDirty);
-    for (HWND w : FDirtyWindows) {
-      while (w && !FindControl(w)) w = (GetWindowLongPtr(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr;
-      if (TWinControl* c = w ? FindControl(w) : nullptr) dirty.insert(c);
-    }
+    for (HWND w : FDirtyWindows)
+      if (TControl* c = ControlOfWindow(w)) dirty.insert(c);
     FDirtyWindows.clear();
+    // A pop-up that is a control (a calculator, a menu panel) tells its owner too: the owner's
+    // expanded state follows it.
+    std::vector<TControl*> owners;
+    for (TControl* c : dirty)
+      if (!c->Parent() && !dynamic_cast<TCustomForm*>(c)) {
+        UpdatePopup(c);
+        if (auto* owner = dynamic_cast<TControl*>(c->Owner())) owners.push_back(owner);
+      }
+    dirty.insert(owners.begin(), owners.end());
     std::unordered_set<TControl*> parents;
     for (TControl* c : dirty) {
       auto it = FEntries.find(c);
@@ -351,10 +359,23 @@ private:
         g_signal_emit_by_name(FApplication, "children-changed::add", static_cast<guint>(k), EntryOf(now[k]).Object);
   }
 
+  // The control a window belongs to: its own, or that of the nearest parent (or, for a pop-up
+  // that is no control, such as a combo box's list, its owner) that is one.
+  static TControl* ControlOfWindow(HWND w) {
+    while (w && !FindControl(w)) w = GetParent(w);
+    return w ? FindControl(w) : nullptr;
+  }
+
+  void UpdatePopup(TControl* c) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    bool shown = w && w->HandleAllocated() && IsWindowVisible(w->Handle());
+    auto it = std::find(FPopups.begin(), FPopups.end(), c);
+    if (shown && it == FPopups.end()) FPopups.push_back(c);
+    if (!shown && it != FPopups.end()) FPopups.erase(it);
+  }
+
   void CompareFocus() {
-    HWND w = GetFocus();
-    while (w && !FindControl(w)) w = (GetWindowLongPtr(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr;
-    TControl* now = w ? FindControl(w) : nullptr;
+    TControl* now = ControlOfWindow(GetFocus());
     if (now == FFocus) return;
     if (FFocus) {
       auto it = FEntries.find(FFocus);
@@ -383,6 +404,10 @@ private:
   AtkObject* FApplication = nullptr;
   std::vector<TControl*> FTopLevels;
   TControl* FFocus = nullptr;
+
+public:
+  // Shown pop-ups that are controls without a form (calculators, galleries, menu panels).
+  std::vector<TControl*> FPopups;
 };
 
 TAtkBridge* TAtkBridge::Instance = nullptr;
@@ -447,6 +472,7 @@ std::vector<TControl*> TopLevelControls() {
     TCustomForm* f = Screen->Forms(i);
     if (f->Visible() && !f->Parent()) out.push_back(f);
   }
+  if (TAtkBridge::Instance) out.insert(out.end(), TAtkBridge::Instance->FPopups.begin(), TAtkBridge::Instance->FPopups.end());
   return out;
 }
 

@@ -145,6 +145,8 @@ TAccessibleInfo AccessibleInfoOf(const TControl* Control) {
   TAccessibleInfo info;
   Control->GetAccessible(info);
   if (info.Name.empty()) info.Name = AccessibleNameOf(Control);
+  // A control shown on its own, outside any form, is a pop-up window.
+  if (!Control->Parent() && info.Role == TAccRole::Panel) info.Role = TAccRole::Window;
   if (Control->IsVisibleInTree()) info.States |= asShowing;
   // Asking for the handle makes nothing: only controls that have their window are asked.
   auto* win = const_cast<TWinControl*>(dynamic_cast<const TWinControl*>(Control));

@@ -587,7 +587,8 @@ void TControl::Loaded() {
 // ---- painting -------------------------------------------------------------------------------
 
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
-  AccessibilityChanged(this);
+  // Not once the control is going: the bridge has forgotten it.
+  if (*FAlive) AccessibilityChanged(this);
   if (!FParent || !FParent->HandleAllocated() || !IsVisible) return;
   TRect r = BoundsRect();
   InvalidateRect(FParent->Handle(), &r, !(IsOpaque || FControlStyle.Contains(csOpaque)));

@@ -163,6 +163,12 @@ void ShowStateChanged() {
   if (TWindowSystem* s = SysIfStarted()) ++s->NeedPaint.ShowSerial;
 }
 
+TWindowChangeObserver GChangeObserver = nullptr;
+
+void ShownOrHidden(TWnd* w) {
+  if (GChangeObserver) GChangeObserver(w->Handle);
+}
+
 namespace {
 // Drops the empty slots at a bucket's front; once they are many, the slots behind move up.
 void TrimBucket(TNeedPaintQueue::TBucket& b) {
@@ -269,8 +275,6 @@ TRegion VisibleRegion(const TWnd* w, bool clientOnly, bool clipChildren) {
   else if (!covers.empty()) rgn.Subtract(TRegion::FromRects(covers));
   return rgn;
 }
-
-TWindowChangeObserver GChangeObserver = nullptr;
 
 void InvalidateInternal(TWnd* w, const TRegion& region, bool erase, bool frame, int childMode) {
   if (region.IsEmpty() || w->Dead) return;

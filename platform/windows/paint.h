@@ -30,8 +30,8 @@ bool UpdateWindow(HWND hwnd);
 // non-client area too).
 bool RedrawWindow(HWND hwnd, const TRect* rect, const TRegion* region, UINT flags);
 
-// Told of every window whose look changes (invalidated, caret moved), so that an observer (the
-// accessibility bridge) can compare its state later. Null (the default): nobody is told.
+// Told of every window whose look changes (invalidated, shown, hidden, caret moved), so that an
+// observer (the accessibility bridge) can compare its state later. Null (the default): nobody is told.
 using TWindowChangeObserver = void (*)(HWND hwnd);
 void SetWindowChangeObserver(TWindowChangeObserver Observer);
 

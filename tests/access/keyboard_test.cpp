@@ -81,5 +81,49 @@ TEST_F(AccessTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
   EXPECT_GE(pages, 10);
 }
 
+// Every drop-down of the pages opens from the keyboard and Escape closes it, the focus staying
+// on its control; the opening and the closing are told as the expanded state.
+TEST_F(AccessTest, EveryPopupOpensFromTheKeyboardAndEscapeClosesIt) {
+  struct TCase {
+    const char* Page;
+    const char* Control;
+    WORD Key;  // pressed with Alt
+  };
+  const TCase cases[] = {
+    {"ListBox, ComboBox", "kvComboBox1", VK_DOWN},
+    {"ListBox, ComboBox", "kvColorBox1", VK_DOWN},
+    {"ListBox, ComboBox", "kvFontComboBox1", VK_DOWN},
+    {"Edit, Memo", "kvComboBox1", VK_DOWN},
+    {"Edit, Memo", "kvCalcEdit1", VK_DOWN},
+    {"ListBox, HorzListBox, ComboBox", "kvAdvancedComboBox1", VK_DOWN},
+    {"GridView, GridViewCombo, Gallery", "kvGridViewComboBox1", VK_DOWN},
+    {"GridView, GridViewCombo, Gallery", "kvGallery1", VK_DOWN},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Page) + " / " + c.Control);
+    ShowPage(c.Page);
+    auto* control = dynamic_cast<TWinControl*>(MainForm->CurrentFrame->FindComponent(c.Control));
+    ASSERT_NE(control, nullptr);
+    control->SetFocus();
+    Settle();
+    AtkObject* o = AccessibleObject(control);
+    ASSERT_TRUE(Has(o, ATK_STATE_EXPANDABLE));
+    ASSERT_FALSE(Has(o, ATK_STATE_EXPANDED));
+    Signals.clear();
+    Headless::KeyDown(VK_MENU);
+    Headless::KeyPress(c.Key);
+    Headless::KeyUp(VK_MENU);
+    Settle();
+    EXPECT_TRUE(Has(o, ATK_STATE_EXPANDED)) << "did not open";
+    EXPECT_TRUE(Saw(o, "state-change::expanded", true));
+    Headless::KeyPress(VK_ESCAPE);
+    Settle();
+    EXPECT_FALSE(Has(o, ATK_STATE_EXPANDED)) << "Escape left it open";
+    EXPECT_TRUE(Saw(o, "state-change::expanded", false));
+    EXPECT_TRUE(control->Focused() || Contains(control, FindControl(GetFocus())));
+    EXPECT_EQ(MainForm->CurrentFrame->ClassName(), DemoPageClass(MainForm->kvLinkBar1->ItemIndex()));
+  }
+}
+
 }  // namespace
 }  // namespace kalvora::kvtest
