@@ -81,6 +81,51 @@ TEST_F(AccessTest, TabReachesEveryControlOfEveryPageInReadingOrder) {
   EXPECT_GE(pages, 10);
 }
 
+// The pages are picked from the keyboard: Tab reaches the link bar, Up and Down pick the entry
+// before or after (headers skipped), Home and End the first and the last; the focus stays on
+// the bar, and the page shown follows.
+TEST_F(AccessTest, TheLinkBarPicksPagesFromTheKeyboard) {
+  TkvLinkBar* bar = MainForm->kvLinkBar1;
+  MainForm->kvEdit1->SetFocus();
+  Settle();
+  for (int i = 0; i < 3 && !bar->Focused(); ++i) {
+    Headless::KeyPress(VK_TAB);
+    Settle();
+  }
+  ASSERT_TRUE(bar->Focused()) << "Tab does not reach the link bar";
+  auto pageOf = [&] { return String(MainForm->CurrentFrame ? MainForm->CurrentFrame->ClassName() : ""); };
+  struct TStep {
+    WORD Key;
+    const char* Entry;
+  };
+  const TStep steps[] = {
+    {VK_HOME, "Button, Label"},
+    {VK_DOWN, "GroupBox, RadioGroup, CheckGroup"},
+    {VK_UP, "Button, Label"},
+    {VK_UP, "Button, Label"},  // the header above is skipped: nothing before
+    {VK_END, "Kalvora Info"},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Entry);
+    Headless::KeyPress(s.Key);
+    Settle();
+    ASSERT_GE(bar->ItemIndex(), 0);
+    EXPECT_EQ(bar->Items()->Items(bar->ItemIndex())->Caption(), s.Entry);
+    const char* cls = DemoPageClass(bar->ItemIndex());
+    if (cls && FindClass(cls)) {
+      EXPECT_EQ(pageOf(), cls);
+    }
+    EXPECT_TRUE(bar->Focused());
+  }
+  // Down across a header lands on the entry after it.
+  for (int i = 0; i < bar->Items()->Count(); ++i)
+    if (bar->Items()->Items(i)->Caption() == "TreeView, ListView") bar->SetItemIndex(i);
+  Settle();
+  Headless::KeyPress(VK_DOWN);
+  Settle();
+  EXPECT_EQ(bar->Items()->Items(bar->ItemIndex())->Caption(), "ListBox, HorzListBox, ComboBox");
+}
+
 // Every drop-down of the pages opens from the keyboard and Escape closes it, the focus staying
 // on its control; the opening and the closing are told as the expanded state.
 TEST_F(AccessTest, EveryPopupOpensFromTheKeyboardAndEscapeClosesIt) {
