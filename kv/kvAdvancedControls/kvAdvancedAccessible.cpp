@@ -35,6 +35,8 @@ bool TkvLinkBar::GetAccessibleItem(int Index, TAccessibleInfo& Info) const {
   return true;
 }
 
+int TkvLinkBar::AccessibleCurrentItem() const { return FItemIndex; }
+
 bool TkvLinkBar::SetAccessibleItemSelected(int Item, bool Selected) {
   if (Item < 0 || Item >= FItems->Count() || !Enabled()) return false;
   TkvLinkBarItem* item = FItems->Items(Item);
@@ -77,6 +79,8 @@ bool TkvAdvancedItemsControl::GetAccessibleItem(int Index, TAccessibleInfo& Info
   Info.Actions = aaActivate;
   return true;
 }
+
+int TkvAdvancedItemsControl::AccessibleCurrentItem() const { return ItemIndex(); }
 
 bool TkvAdvancedItemsControl::SetAccessibleItemSelected(int Item, bool Selected) {
   if (!Enabled()) return false;

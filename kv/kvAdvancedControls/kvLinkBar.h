@@ -102,6 +102,7 @@ public:
   void GetAccessible(TAccessibleInfo& Info) const override;
   int AccessibleItemCount() const override;
   bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
+  int AccessibleCurrentItem() const override;
   bool SetAccessibleItemSelected(int Item, bool Selected) override;
   bool DoAccessibleAction(int Item, TAccAction Action) override;
   explicit TkvLinkBar(TComponent* AOwner);

@@ -35,6 +35,7 @@ struct TEntry {
   TAccessibleInfo Info;
   std::vector<TControl*> Children;
   int ItemCount = 0;
+  int Current = -1;
   std::unordered_map<int, AtkObject*> Items;
   std::unordered_map<int, TAccStates> ItemStates;
   bool HasText = false;
@@ -232,6 +233,7 @@ private:
     e.Children.clear();
     ChildControls(Control, e.Children);
     e.ItemCount = Control->AccessibleItemCount();
+    e.Current = Control->AccessibleCurrentItem();
     e.Text = {};
     e.HasText = Control->GetAccessibleText(e.Text);
     e.Value = {};
@@ -327,6 +329,7 @@ private:
         g_signal_emit_by_name(e.Object, "children-changed::remove", static_cast<guint>(base + k), nullptr);
       for (int k = 0; k < count; ++k)
         g_signal_emit_by_name(e.Object, "children-changed::add", static_cast<guint>(base + k), ItemObject(Control, k));
+      CompareCurrentItem(Control, e);
       return;
     }
     bool selection = false;
@@ -339,7 +342,29 @@ private:
       EmitState(o, old, info.States);
       old = info.States;
     }
-    if (selection || (e.Items.empty() && count > 0)) g_signal_emit_by_name(e.Object, "selection-changed");
+    if (selection) g_signal_emit_by_name(e.Object, "selection-changed");
+    CompareCurrentItem(Control, e);
+  }
+
+  // The current item (selected row, node, tab) moved: it is told as the container's active
+  // descendant and as the item's selection (and focus, while the container has the focus),
+  // also when no client asked about that item before.
+  void CompareCurrentItem(TControl* Control, TEntry& e) {
+    int now = Control->AccessibleCurrentItem();
+    if (now == e.Current) return;
+    int old = e.Current;
+    e.Current = now;
+    bool focused = e.Info.States & asFocused;
+    auto oldIt = e.Items.find(old);
+    if (focused && oldIt != e.Items.end()) atk_object_notify_state_change(oldIt->second, ATK_STATE_FOCUSED, FALSE);
+    if (now >= 0 && now < e.ItemCount) {
+      bool known = e.Items.count(now) > 0;
+      AtkObject* item = ItemObject(Control, now);
+      if (!known && (e.ItemStates[now] & asSelected)) atk_object_notify_state_change(item, ATK_STATE_SELECTED, TRUE);
+      if (focused) atk_object_notify_state_change(item, ATK_STATE_FOCUSED, TRUE);
+      g_signal_emit_by_name(e.Object, "active-descendant-changed", item);
+    }
+    g_signal_emit_by_name(e.Object, "selection-changed");
   }
 
   void CompareTopLevels() {

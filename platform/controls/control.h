@@ -235,6 +235,9 @@ public:
   // bounds in client coordinates.
   virtual int AccessibleItemCount() const { return 0; }
   virtual bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const { (void)Index; (void)Info; return false; }
+  // The current item (the selected row, node, tab or entry; the focused one of a multiple
+  // selection), -1 for none. The bridge follows it without asking every item.
+  virtual int AccessibleCurrentItem() const { return -1; }
   // Runs an action of the control (Item -1) or of an item; false when there is no such action.
   // The base presses with Click.
   virtual bool DoAccessibleAction(int Item, TAccAction Action);

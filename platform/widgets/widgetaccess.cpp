@@ -89,6 +89,8 @@ bool TCustomListBox::GetAccessibleItem(int Index, TAccessibleInfo& Info) const {
   return true;
 }
 
+int TCustomListBox::AccessibleCurrentItem() const { return ItemIndex(); }
+
 bool TCustomListBox::SetAccessibleItemSelected(int Item, bool Selected) {
   if (Item < 0 || Item >= Count() || !Enabled()) return false;
   if (FMultiSelect) SetSelected(Item, Selected);
@@ -134,6 +136,8 @@ bool TCustomTabControl::GetAccessibleItem(int Index, TAccessibleInfo& Info) cons
   return true;
 }
 
+int TCustomTabControl::AccessibleCurrentItem() const { return TabIndex(); }
+
 bool TCustomTabControl::SetAccessibleItemSelected(int Item, bool Selected) {
   if (!Selected || Item < 0 || Item >= FTabs->Count() || !Enabled()) return false;
   if (auto* pages = dynamic_cast<TPageControl*>(this)) {
@@ -175,6 +179,8 @@ bool TCustomComboBox::GetAccessibleItem(int Index, TAccessibleInfo& Info) const 
   Info.Actions = aaActivate;
   return true;
 }
+
+int TCustomComboBox::AccessibleCurrentItem() const { return ItemIndex(); }
 
 bool TCustomComboBox::SetAccessibleItemSelected(int Item, bool Selected) {
   if (Item < 0 || Item >= Count() || !Enabled()) return false;
@@ -238,6 +244,15 @@ bool TCustomTreeView::GetAccessibleItem(int Index, TAccessibleInfo& Info) const 
   return true;
 }
 
+int TCustomTreeView::AccessibleCurrentItem() const {
+  TTreeNode* sel = Selected();
+  if (!sel) return -1;
+  int i = 0;
+  for (TTreeNode* n = Items()->GetFirstNode(); n; n = n->GetNextVisible(), ++i)
+    if (n == sel) return i;
+  return -1;
+}
+
 bool TCustomTreeView::SetAccessibleItemSelected(int Item, bool Selected) {
   TTreeNode* node = Item >= 0 ? VisibleNode(Items(), Item) : nullptr;
   if (!node || !Enabled()) return false;
@@ -285,6 +300,11 @@ bool TCustomListView::GetAccessibleItem(int Index, TAccessibleInfo& Info) const 
   }
   Info.Bounds = item->DisplayRect(drBounds);
   return true;
+}
+
+int TCustomListView::AccessibleCurrentItem() const {
+  TListItem* sel = Selected();
+  return sel ? sel->Index() : -1;
 }
 
 bool TCustomListView::SetAccessibleItemSelected(int Item, bool Selected) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <set>
 
+#include "kv/kvControls/kvEdits.h"
+#include "kv/kvControls/kvPanels.h"
+
 namespace kalvora::kvtest {
 namespace {
 
@@ -168,6 +171,93 @@ TEST_F(AccessTest, EveryPopupOpensFromTheKeyboardAndEscapeClosesIt) {
     EXPECT_TRUE(control->Focused() || Contains(control, FindControl(GetFocus())));
     EXPECT_EQ(MainForm->CurrentFrame->ClassName(), DemoPageClass(MainForm->kvLinkBar1->ItemIndex()));
   }
+}
+
+}  // namespace
+}  // namespace kalvora::kvtest
+
+namespace kalvora::kvtest {
+namespace {
+
+// Arrows move inside groups (the focus goes to the next button of a radio or check group) and
+// inside item controls (the selection moves, and the selected item tells it).
+TEST_F(AccessTest, ArrowsMoveInGroupsAndItemControls) {
+  ShowPage("GroupBox, RadioGroup, CheckGroup");
+  for (const char* group : {"kvRadioGroup1", "kvCheckGroup1"}) {
+    SCOPED_TRACE(group);
+    auto* g = dynamic_cast<TWinControl*>(MainForm->CurrentFrame->FindComponent(group));
+    ASSERT_NE(g, nullptr);
+    std::vector<TWinControl*> buttons;
+    Focusable(g, buttons);
+    ASSERT_GE(buttons.size(), 2u);
+    buttons[0]->SetFocus();
+    Settle();
+    Headless::KeyPress(VK_DOWN);
+    Settle();
+    EXPECT_TRUE(buttons[1]->Focused());
+    EXPECT_TRUE(Has(AccessibleObject(buttons[1]), ATK_STATE_FOCUSED));
+    Headless::KeyPress(VK_UP);
+    Settle();
+    EXPECT_TRUE(buttons[0]->Focused());
+  }
+  struct TCase {
+    const char* Page;
+    const char* Control;
+  };
+  const TCase lists[] = {
+    {"ListBox, ComboBox", "kvListBox1"},
+    {"TreeView, ListView", "kvTreeView1"},
+    {"ListBox, HorzListBox, ComboBox", "kvAdvancedListBox1"},
+  };
+  for (const TCase& c : lists) {
+    SCOPED_TRACE(c.Control);
+    ShowPage(c.Page);
+    auto* control = dynamic_cast<TWinControl*>(MainForm->CurrentFrame->FindComponent(c.Control));
+    ASSERT_NE(control, nullptr);
+    AtkObject* o = AccessibleObject(control);
+    // The first item that can be selected (headers cannot).
+    std::vector<AtkObject*> kids = Children(o);
+    auto pick = std::find_if(kids.begin(), kids.end(), [](AtkObject* k) { return Has(k, ATK_STATE_SELECTABLE); });
+    ASSERT_NE(pick, kids.end());
+    ASSERT_TRUE(atk_selection_add_selection(ATK_SELECTION(o), static_cast<int>(pick - kids.begin())));
+    control->SetFocus();
+    Settle();
+    AtkObject* first = atk_selection_ref_selection(ATK_SELECTION(o), 0);
+    ASSERT_NE(first, nullptr);
+    Signals.clear();
+    Headless::KeyPress(VK_DOWN);
+    Settle();
+    AtkObject* now = atk_selection_ref_selection(ATK_SELECTION(o), 0);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(atk_object_get_index_in_parent(now), atk_object_get_index_in_parent(first) + 1);
+    EXPECT_TRUE(Saw(now, "state-change::selected", true));
+    EXPECT_TRUE(control->Focused());
+    g_object_unref(first);
+    g_object_unref(now);
+  }
+}
+
+TEST_F(AccessTest, ALabelNamesTheControlItFocuses) {
+  auto* form = MakeForm();
+  auto* edit = new TkvEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(100, 10, 120, 24);
+  auto* label = new TkvLabel(form);
+  label->SetParent(form);
+  label->SetCaption("&Surname:");
+  label->SetFocusControl(edit);
+  form->Show();
+  Settle();
+  AtkObject* o = AccessibleObject(edit);
+  EXPECT_EQ(NameOf(o), "Surname:");
+  EXPECT_EQ(atk_object_get_role(AccessibleObject(label)), ATK_ROLE_LABEL);
+  // The edit's text never becomes its name; the label's caption follows.
+  edit->SetText("Smith");
+  Signals.clear();
+  label->SetCaption("Family name:");
+  Settle();
+  EXPECT_EQ(NameOf(o), "Family name:");
+  EXPECT_TRUE(Saw(AccessibleObject(label), "property-change::accessible-name", false));
 }
 
 }  // namespace
