@@ -79,7 +79,8 @@ void EmitState(AtkObject* o, TAccStates old, TAccStates now) {
 
 class TAtkBridge final : public TAccessibilityBridge {
 public:
-  explicit TAtkBridge(bool Connected) : FConnected(Connected) {
+  // Connected: the desktop's bridge talks to a bus, so GLib's context runs inside our loop.
+  explicit TAtkBridge(bool Connected) {
     FWindow = AllocateHWnd([this](TMessage& m) {
       if (m.Msg == kRunRequests) RunRequests();
       else m.Result = DefWindowProc(FWindow, m.Msg, m.WParam, m.LParam);
@@ -419,7 +420,6 @@ private:
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
 
-  bool FConnected;
   HWND FWindow = nullptr;
   std::unique_ptr<TGLibLoop> FLoop;
   std::unordered_map<TControl*, TEntry> FEntries;
