@@ -256,13 +256,8 @@ private:
 class TkvAdvancedItemsControl : public TkvAdvancedScrollingControl {
   KV_CLASS(TkvAdvancedItemsControl, TkvAdvancedScrollingControl)
 public:
-  // Accessibility (platform/controls/accessible.h).
-  void GetAccessible(TAccessibleInfo& Info) const override;
-  int AccessibleItemCount() const override;
-  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
-  int AccessibleCurrentItem() const override;
-  bool SetAccessibleItemSelected(int Item, bool Selected) override;
-  bool DoAccessibleAction(int Item, TAccAction Action) override;
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TkvAdvancedItemsControl(TComponent* AOwner);
   ~TkvAdvancedItemsControl() override;
 

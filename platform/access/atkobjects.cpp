@@ -315,12 +315,16 @@ void ActionInit(gpointer iface, gpointer) {
 
 // ---- AtkText, AtkEditableText -------------------------------------------------------------
 
-TAccessibleText TextOf(gpointer p) {
-  TAccessibleText t;
+// What a control (not an item) answers to one of its getters (text, value).
+template <class T>
+T AskControl(gpointer p, bool (TControl::*Get)(T&) const) {
+  T out;
   KvAccessible* a = Self(p);
-  if (a->Control && a->Item == ItemControl) a->Control->GetAccessibleText(t);
-  return t;
+  if (a->Control && a->Item == ItemControl) (a->Control->*Get)(out);
+  return out;
 }
+
+TAccessibleText TextOf(gpointer p) { return AskControl(p, &TControl::GetAccessibleText); }
 
 // What the text interface shows: a protected text as bullets.
 std::u32string Shown(const TAccessibleText& t) {
@@ -425,12 +429,7 @@ void EditableTextInit(gpointer iface, gpointer) {
 
 // ---- AtkValue -----------------------------------------------------------------------------
 
-TAccessibleValue ValueOf(gpointer p) {
-  TAccessibleValue v;
-  KvAccessible* a = Self(p);
-  if (a->Control && a->Item == ItemControl) a->Control->GetAccessibleValue(v);
-  return v;
-}
+TAccessibleValue ValueOf(gpointer p) { return AskControl(p, &TControl::GetAccessibleValue); }
 
 void SetDouble(GValue* out, double v) {
   g_value_init(out, G_TYPE_DOUBLE);

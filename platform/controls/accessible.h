@@ -103,6 +103,16 @@ struct TAccessibleValue {
   String Text;
 };
 
+// The overrides a control with items declares in its class: its own description, the items'
+// number, descriptions and current one, their selection and their actions.
+#define KV_ACCESSIBLE_ITEMS                                                  \
+  void GetAccessible(TAccessibleInfo& Info) const override;                 \
+  int AccessibleItemCount() const override;                                  \
+  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;   \
+  int AccessibleCurrentItem() const override;                                \
+  bool SetAccessibleItemSelected(int Item, bool Selected) override;          \
+  bool DoAccessibleAction(int Item, TAccAction Action) override;
+
 // The change a control reports to the bridge.
 enum class TAccChange : uint8_t {
   Changed,    // something of the control or its items may differ: compare at the next idle

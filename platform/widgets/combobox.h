@@ -31,13 +31,8 @@ KV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, 
 class TCustomComboBox : public TCustomListControl {
   KV_CLASS(TCustomComboBox, TCustomListControl)
 public:
-  // Accessibility (platform/controls/accessible.h).
-  void GetAccessible(TAccessibleInfo& Info) const override;
-  int AccessibleItemCount() const override;
-  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
-  int AccessibleCurrentItem() const override;
-  bool SetAccessibleItemSelected(int Item, bool Selected) override;
-  bool DoAccessibleAction(int Item, TAccAction Action) override;
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomComboBox(TComponent* AOwner);
   ~TCustomComboBox() override;
 

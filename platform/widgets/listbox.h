@@ -31,13 +31,8 @@ KV_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
 class TCustomListBox : public TCustomListControl {
   KV_CLASS(TCustomListBox, TCustomListControl)
 public:
-  // Accessibility (platform/controls/accessible.h).
-  void GetAccessible(TAccessibleInfo& Info) const override;
-  int AccessibleItemCount() const override;
-  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
-  int AccessibleCurrentItem() const override;
-  bool SetAccessibleItemSelected(int Item, bool Selected) override;
-  bool DoAccessibleAction(int Item, TAccAction Action) override;
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomListBox(TComponent* AOwner);
   ~TCustomListBox() override;
 

@@ -226,13 +226,8 @@ using TLVCompare = int (*)(LPARAM Item1, LPARAM Item2, LPARAM Data);
 class TCustomListView : public TCustomItemControl {
   KV_CLASS(TCustomListView, TCustomItemControl)
 public:
-  // Accessibility (platform/controls/accessible.h).
-  void GetAccessible(TAccessibleInfo& Info) const override;
-  int AccessibleItemCount() const override;
-  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
-  int AccessibleCurrentItem() const override;
-  bool SetAccessibleItemSelected(int Item, bool Selected) override;
-  bool DoAccessibleAction(int Item, TAccAction Action) override;
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomListView(TComponent* AOwner);
   ~TCustomListView() override;
 

@@ -32,13 +32,8 @@ using TTabGetImageEvent = TEvent<TObject*, int, int&>;
 class TCustomTabControl : public TWinControl {
   KV_CLASS(TCustomTabControl, TWinControl)
 public:
-  // Accessibility (platform/controls/accessible.h).
-  void GetAccessible(TAccessibleInfo& Info) const override;
-  int AccessibleItemCount() const override;
-  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
-  int AccessibleCurrentItem() const override;
-  bool SetAccessibleItemSelected(int Item, bool Selected) override;
-  bool DoAccessibleAction(int Item, TAccAction Action) override;
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomTabControl(TComponent* AOwner);
   ~TCustomTabControl() override;
 

@@ -176,13 +176,8 @@ using TTVAdvancedCustomDrawItemEvent = TEvent<TCustomTreeView*, TTreeNode*, TCus
 class TCustomTreeView : public TCustomItemControl {
   KV_CLASS(TCustomTreeView, TCustomItemControl)
 public:
-  // Accessibility (platform/controls/accessible.h).
-  void GetAccessible(TAccessibleInfo& Info) const override;
-  int AccessibleItemCount() const override;
-  bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const override;
-  int AccessibleCurrentItem() const override;
-  bool SetAccessibleItemSelected(int Item, bool Selected) override;
-  bool DoAccessibleAction(int Item, TAccAction Action) override;
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomTreeView(TComponent* AOwner);
   ~TCustomTreeView() override;
   void BeforeDestruction() override;
