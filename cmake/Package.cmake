@@ -39,6 +39,7 @@ endfunction()
 set(kv_pkgconfig_names
   PkgConfig::PIXMAN "pixman-1" PkgConfig::CAIRO "cairo" PkgConfig::PANGO "pangocairo pangoft2"
   PkgConfig::FONTCONFIG "fontconfig" PkgConfig::SDL2 "sdl2" PkgConfig::X11 "x11"
+  PkgConfig::ATK "atk" PkgConfig::DBUS "dbus-1"
   PNG::PNG "libpng" ZLIB::ZLIB "zlib")
 
 # Relative paths keep an installed tree relocatable: libraries find each other beside

@@ -9,7 +9,10 @@ packages=(
   libsdl2-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth doxygen
   shared-mime-info adwaita-icon-theme hicolor-icon-theme libglib2.0-dev
+  libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev at-spi2-core python3-pyatspi dbus dbus-x11
 )
+# ATK and its bridge publish the controls on the accessibility bus; at-spi2-core (the bus
+# launcher and registry), pyatspi and the D-Bus tools run the end-to-end accessibility test.
 # fonts-dejavu-extra carries DejaVu Sans Condensed, the substitute the framework gives Tahoma
 # (the default face of every form description) and the face the tests pin for it.
 packages+=("$@")

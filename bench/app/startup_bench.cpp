@@ -10,6 +10,11 @@
 // rebuilt with Qt's widgets. The program runs on a temporary home folder (HOME and the XDG
 // folders pointed into it, a few files on its desktop), so the shell page shows the same folder
 // everywhere and the real home folder is never read.
+//
+// Accessibility: the start-up with no accessibility bus beside the start-up with the bridge
+// turned off (KV_ACCESSIBILITY=0), interleaved; and a page switch with the bridge on (its
+// objects made for the whole window, as the desktop bridge's cache makes them, and walked
+// again after each switch) beside the same switch with no bridge, interleaved.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,10 +22,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
+#include <atk/atk.h>
+
 #include "app/MainUnit.h"
+#include "platform/access/access.h"
 #include "bench.h"
 #include "qtpeer.h"
 #include "tempdesktop.h"
@@ -52,7 +61,9 @@ const kvbench::TTempDesktop& Home() {
 [[maybe_unused]] const bool kHomeReady = (Home(), true);
 
 // Starts Program with a pipe on descriptor 3 and returns the seconds until a byte arrives.
-double SecondsToFirstFrame(benchmark::State& state, const char* Program) {
+// Extra: environment entries added ("NAME=value"); Drop: names left out of the environment.
+double SecondsToFirstFrame(benchmark::State& state, const char* Program, const std::vector<String>& Extra = {},
+                           const std::vector<String>& Drop = {}) {
   int fds[2];
   if (pipe(fds) != 0) {
     state.SkipWithError("no pipe");
@@ -65,8 +76,14 @@ double SecondsToFirstFrame(benchmark::State& state, const char* Program) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   if (fds[1] != 3) posix_spawn_file_actions_addclose(&actions, fds[1]);
   std::vector<String> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    String entry = *e;
+    bool dropped = false;
+    for (const String& d : Drop) dropped = dropped || entry.rfind(d + "=", 0) == 0;
+    if (!dropped) env.push_back(entry);
+  }
   env.emplace_back("KV_FIRST_FRAME_FD=3");
+  env.insert(env.end(), Extra.begin(), Extra.end());
   std::vector<char*> envp;
   for (String& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -145,6 +162,92 @@ static void BM_StartUpDemonstration(benchmark::State& state) { StartUp(state, KV
 BENCHMARK(BM_StartUpMinimalProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartUpDemonstration)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 KV_BASELINE(BM_StartUpDemonstration, BM_StartUpMinimalProgram);
+
+// Start-up with no accessibility bus (no session bus, no bus address: the check finds nothing)
+// against the same program with the bridge turned off, alternating in each iteration (and which
+// of the pair starts first) so that both see the same load. The time is the start-up with the
+// check; "vs_off" the ratio of the medians, which a start-up slowed by another build's burst
+// moves less than the means.
+static void BM_StartUpNoAccessibilityBus(benchmark::State& state) {
+  if (!getenv("DISPLAY")) {
+    state.SkipWithError("needs an X display (run under xvfb-run)");
+    return;
+  }
+  const std::vector<String> drop{"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "KV_ACCESSIBILITY"};
+  std::vector<double> on, off;
+  for (auto _ : state) {
+    if (on.size() % 2 == 0) off.push_back(SecondsToFirstFrame(state, KV_DEMO_PROGRAM, {"KV_ACCESSIBILITY=0"}, drop));
+    on.push_back(SecondsToFirstFrame(state, KV_DEMO_PROGRAM, {}, drop));
+    if (on.size() % 2 == 0) off.push_back(SecondsToFirstFrame(state, KV_DEMO_PROGRAM, {"KV_ACCESSIBILITY=0"}, drop));
+    state.SetIterationTime(on.back());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["vs_off"] = median(off) > 0 ? median(on) / median(off) : 0;
+}
+BENCHMARK(BM_StartUpNoAccessibilityBus)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+namespace {
+// What a client (the desktop bridge's cache) reads of every object of the window.
+int WalkAccessibleTree(AtkObject* Root) {
+  std::vector<AtkObject*> todo{Root};
+  for (size_t k = 0; k < todo.size(); ++k) {
+    AtkObject* o = todo[k];
+    benchmark::DoNotOptimize(atk_object_get_name(o));
+    benchmark::DoNotOptimize(atk_object_get_role(o));
+    g_object_unref(atk_object_ref_state_set(o));
+    AtkStateSet* set = atk_object_ref_state_set(o);
+    const bool manages = atk_state_set_contains_state(set, ATK_STATE_MANAGES_DESCENDANTS);
+    g_object_unref(set);
+    if (manages) continue;
+    const int n = atk_object_get_n_accessible_children(o);
+    for (int i = 0; i < n; ++i)
+      if (AtkObject* c = atk_object_ref_accessible_child(o, i)) {
+        todo.push_back(c);
+        g_object_unref(c);
+      }
+  }
+  return static_cast<int>(todo.size());
+}
+}  // namespace
+
+// Switching between two pages ("Button, Label" and "Edit, Memo"), with the bridge on (events
+// compared and sent, the new page's objects made and read) against no bridge, in alternating
+// rounds on the same window. The time is the switch with the bridge; "vs_off" its ratio.
+static void BM_PageSwitchAccessible(benchmark::State& state) {
+  TMainWindow w(Looks().front());
+  constexpr int kRound = 10;
+  double on = 0, off = 0;
+  int objects = 0;
+  auto round = [&](bool bridge) {
+    if (bridge) {
+      InstallAccessibilityBridge(false);
+      objects = WalkAccessibleTree(AccessibleObject(MainForm));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRound; ++i) {
+      w.ShowPage(i % 2 ? 1 : 5);
+      if (bridge) {
+        FlushAccessibility();
+        objects = std::max(objects, WalkAccessibleTree(AccessibleObject(MainForm)));
+      }
+    }
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRound;
+    if (bridge) RemoveAccessibilityBridge();
+    return t;
+  };
+  for (auto _ : state) {
+    off += round(false);
+    const double t = round(true);
+    on += t;
+    state.SetIterationTime(t);
+  }
+  state.counters["vs_off"] = off > 0 ? on / off : 0;
+  state.counters["objects"] = objects;
+}
+BENCHMARK(BM_PageSwitchAccessible)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 static void BM_MainWindowFrameCopy(benchmark::State& state) {
   TBitmap from, to;

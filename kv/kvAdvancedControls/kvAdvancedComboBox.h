@@ -48,6 +48,9 @@ constexpr UINT CM_ADVCOMBOCLOSE = WM_USER + 262;
 class TkvAdvancedCustomCombo : public TkvCustomActiveControl {
   KV_CLASS(TkvAdvancedCustomCombo, TkvCustomActiveControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  bool DoAccessibleAction(int Item, TAccAction Action) override;
   explicit TkvAdvancedCustomCombo(TComponent* AOwner);
   ~TkvAdvancedCustomCombo() override;
 

@@ -256,6 +256,8 @@ private:
 class TkvAdvancedItemsControl : public TkvAdvancedScrollingControl {
   KV_CLASS(TkvAdvancedItemsControl, TkvAdvancedScrollingControl)
 public:
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TkvAdvancedItemsControl(TComponent* AOwner);
   ~TkvAdvancedItemsControl() override;
 

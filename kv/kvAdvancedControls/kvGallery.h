@@ -167,6 +167,9 @@ private:
 class TkvGallery : public TkvAdvancedCustomControl {
   KV_CLASS(TkvGallery, TkvAdvancedCustomControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  bool DoAccessibleAction(int Item, TAccAction Action) override;
   explicit TkvGallery(TComponent* AOwner);
   ~TkvGallery() override;
 

@@ -399,8 +399,37 @@ void TkvLinkBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (i != -1 && !FItems->Items(i)->Header()) SetItemIndex(i);
 }
 
+void TkvLinkBar::KeyDown(WORD& Key, TShiftState Shift) {
+  const int n = FItems->Count();
+  auto pickable = [this](int i) { return !FItems->Items(i)->Header() && FItems->Items(i)->Enabled(); };
+  int target = -1;
+  switch (Key) {
+    case VK_UP:
+    case VK_DOWN: {
+      const int step = Key == VK_DOWN ? 1 : -1;
+      int i = FItemIndex < 0 ? (step > 0 ? -1 : n) : FItemIndex;
+      for (i += step; i >= 0 && i < n; i += step)
+        if (pickable(i)) break;
+      if (i >= 0 && i < n) target = i;
+      break;
+    }
+    case VK_HOME:
+      for (int i = 0; i < n && target < 0; ++i)
+        if (pickable(i)) target = i;
+      break;
+    case VK_END:
+      for (int i = n - 1; i >= 0 && target < 0; --i)
+        if (pickable(i)) target = i;
+      break;
+    default: inherited::KeyDown(Key, Shift); return;
+  }
+  Key = 0;
+  if (target >= 0 && target != FItemIndex) SetItemIndex(target);
+}
+
 void TkvLinkBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
     case CM_MOUSELEAVE: {
       TAliveGuard alive = AliveGuard();
       inherited::Dispatch(Message);

@@ -98,6 +98,8 @@ private:
 class TkvLinkBar : public TkvAdvancedScrollingControl {
   KV_CLASS(TkvLinkBar, TkvAdvancedScrollingControl)
 public:
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TkvLinkBar(TComponent* AOwner);
   ~TkvLinkBar() override;
 
@@ -166,6 +168,9 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // From the keyboard: Up and Down pick the entry before or after the selected one, Home and
+  // End the first and the last, skipping headers and disabled entries (as a click would pick).
+  void KeyDown(WORD& Key, TShiftState Shift) override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

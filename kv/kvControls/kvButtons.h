@@ -36,6 +36,9 @@ constexpr UINT kvRepeatFirstDelayMs = 500;
 class TkvCustomButtonControl : public TkvCustomActiveControl {
   KV_CLASS(TkvCustomButtonControl, TkvCustomActiveControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  bool DoAccessibleAction(int Item, TAccAction Action) override;
   explicit TkvCustomButtonControl(TComponent* AOwner);
   ~TkvCustomButtonControl() override;
 

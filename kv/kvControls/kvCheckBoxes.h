@@ -37,6 +37,8 @@ protected:
 class TkvCheckBox : public TkvCustomToggle {
   KV_CLASS(TkvCheckBox, TkvCustomToggle)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
   explicit TkvCheckBox(TComponent* AOwner) : TkvCustomToggle(AOwner) {}
 
   TCheckBoxState State() const { return FState; }
@@ -64,6 +66,8 @@ private:
 class TkvRadioButton : public TkvCustomToggle {
   KV_CLASS(TkvRadioButton, TkvCustomToggle)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
   explicit TkvRadioButton(TComponent* AOwner) : TkvCustomToggle(AOwner) {}
 
   bool Checked() const { return FChecked; }

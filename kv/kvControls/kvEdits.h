@@ -170,6 +170,9 @@ public:
 class TkvNumericEdit : public TkvCustomEdit {
   KV_CLASS(TkvNumericEdit, TkvCustomEdit)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  bool GetAccessibleValue(TAccessibleValue& Value) const override;
+  bool SetAccessibleValue(double Value) override;
   explicit TkvNumericEdit(TComponent* AOwner);
 
   TkvNumEditDisplayType DisplayType() const { return FDisplayType; }

@@ -134,6 +134,8 @@ TRect GroupBoxCaptionRect(TAlignment Alignment, bool RightToLeft, int Width, int
 class TkvGroupBox : public TkvCustomControl {
   KV_CLASS(TkvGroupBox, TkvCustomControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
   explicit TkvGroupBox(TComponent* AOwner);
   ~TkvGroupBox() override;
 
@@ -195,6 +197,9 @@ private:
 class TkvLabel : public TkvCustomControl {
   KV_CLASS(TkvLabel, TkvCustomControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  TWinControl* AccessibleLabelFor() const override;
   explicit TkvLabel(TComponent* AOwner);
   ~TkvLabel() override;
 

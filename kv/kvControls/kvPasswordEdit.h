@@ -30,6 +30,11 @@ KV_ENUM(TkvCustomEditBorderKind, kvcebFrame, kvcebBottomLine, kvcebNone)
 class TkvPasswordEdit : public TkvCustomControl {
   KV_CLASS(TkvPasswordEdit, TkvCustomControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  bool GetAccessibleText(TAccessibleText& Text) const override;
+  bool SetAccessibleText(const String& Value) override;
+  bool SetAccessibleTextSelection(int Start, int End) override;
   explicit TkvPasswordEdit(TComponent* AOwner);
   ~TkvPasswordEdit() override;
 

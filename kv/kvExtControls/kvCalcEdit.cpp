@@ -624,6 +624,12 @@ void TkvCalcEdit::KeyDown(WORD& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  // Alt+Down opens the calculator from the keyboard, as a combo box opens its list.
+  if (Key == VK_DOWN && Shift.Contains(ssAlt) && !CalculatorOpen() && !ReadOnly()) {
+    DropDownCalculator();
+    Key = 0;
+    return;
+  }
   inherited::KeyDown(Key, Shift);
 }
 

@@ -187,6 +187,9 @@ private:
 class TkvCalcEdit : public TkvNumericEdit {
   KV_CLASS(TkvCalcEdit, TkvNumericEdit)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  bool DoAccessibleAction(int Item, TAccAction Action) override;
   explicit TkvCalcEdit(TComponent* AOwner);
   ~TkvCalcEdit() override;
 

@@ -192,6 +192,7 @@ void TApplication::FormCreated(TCustomForm* Form) {
 
 void TApplication::Run() {
   EnsurePump();
+  StartAccessibility();
   if (FMainForm && FShowMainForm && !FTerminated) FMainForm->Show();
   while (!FTerminated) HandleMessage();
   // The application's forms go with the loop.
@@ -313,7 +314,13 @@ void TApplication::Idle() {
   TControlCanvas::FreeDeviceContexts();
   FreeReleased();
   CheckSynchronize();
-  if (done && !FTerminated) WaitMessage();
+  if (done && !FTerminated) {
+    // The accessibility bridge reports what changed and listens to its bus while we wait.
+    TAccessibilityBridge* bridge = AccessibilityBridge();
+    if (bridge) bridge->BeforeWait();
+    WaitMessage();
+    if (bridge) bridge->AfterWait();
+  }
 }
 
 // ---- hooks ---------------------------------------------------------------------------------

@@ -89,6 +89,7 @@ void TControl::BeforeDestruction() {
 
 TControl::~TControl() {
   *FAlive = false;
+  AccessibilityChanged(this, TAccChange::Destroyed);
   kvctl::ControlGone(this);
   ControlDestroying(this);
   if (GCaptureControl == this) GCaptureControl = nullptr;
@@ -586,6 +587,8 @@ void TControl::Loaded() {
 // ---- painting -------------------------------------------------------------------------------
 
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
+  // Not once the control is going: the bridge has forgotten it.
+  if (*FAlive) AccessibilityChanged(this);
   if (!FParent || !FParent->HandleAllocated() || !IsVisible) return;
   TRect r = BoundsRect();
   InvalidateRect(FParent->Handle(), &r, !(IsOpaque || FControlStyle.Contains(csOpaque)));

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/controls/accessible.h"
 #include "platform/controls/controltypes.h"
 #include "platform/controls/messages.h"
 #include "platform/core/component.h"
@@ -222,6 +223,31 @@ public:
 
   // Clicks the control the framework's way (action or OnClick).
   virtual void Click();
+
+  // ---- accessibility (platform/controls/accessible.h) ----
+  // Role, name, description, states and actions; bounds are filled in by the framework.
+  virtual void GetAccessible(TAccessibleInfo& Info) const;
+  // The text the control holds (false: none).
+  virtual bool GetAccessibleText(TAccessibleText& Text) const { (void)Text; return false; }
+  // The number the control holds (false: none).
+  virtual bool GetAccessibleValue(TAccessibleValue& Value) const { (void)Value; return false; }
+  // Items (rows, nodes, tabs, cells, entries): their number and each one's description, with
+  // bounds in client coordinates.
+  virtual int AccessibleItemCount() const { return 0; }
+  virtual bool GetAccessibleItem(int Index, TAccessibleInfo& Info) const { (void)Index; (void)Info; return false; }
+  // The current item (the selected row, node, tab or entry; the focused one of a multiple
+  // selection), -1 for none. The bridge follows it without asking every item.
+  virtual int AccessibleCurrentItem() const { return -1; }
+  // Runs an action of the control (Item -1) or of an item; false when there is no such action.
+  // The base presses with Click.
+  virtual bool DoAccessibleAction(int Item, TAccAction Action);
+  // Changes asked for by assistive technology; false when the control refuses.
+  virtual bool SetAccessibleText(const String& Value) { (void)Value; return false; }
+  virtual bool SetAccessibleTextSelection(int Start, int End) { (void)Start; (void)End; return false; }
+  virtual bool SetAccessibleValue(double Value) { (void)Value; return false; }
+  virtual bool SetAccessibleItemSelected(int Item, bool Selected) { (void)Item; (void)Selected; return false; }
+  // The control this one names (a label's FocusControl), or null.
+  virtual TWinControl* AccessibleLabelFor() const { return nullptr; }
 
   // Whether the writer of form descriptions stores these (not while they follow the parent).
   bool IsColorStored() const;

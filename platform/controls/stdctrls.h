@@ -12,6 +12,8 @@ namespace kalvora {
 class TButton : public TCustomControl {
   KV_CLASS(TButton, TCustomControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
   explicit TButton(TComponent* AOwner);
 
   bool Default() const { return FDefault; }
@@ -53,6 +55,9 @@ private:
 class TLabel : public TGraphicControl {
   KV_CLASS(TLabel, TGraphicControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  TWinControl* AccessibleLabelFor() const override;
   explicit TLabel(TComponent* AOwner);
 
   TAlignment Alignment() const { return FAlignment; }

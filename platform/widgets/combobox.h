@@ -31,6 +31,8 @@ KV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, 
 class TCustomComboBox : public TCustomListControl {
   KV_CLASS(TCustomComboBox, TCustomListControl)
 public:
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomComboBox(TComponent* AOwner);
   ~TCustomComboBox() override;
 

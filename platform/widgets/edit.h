@@ -29,6 +29,11 @@ using TBorderStyle = TFormBorderStyle;
 class TCustomEdit : public TWinControl {
   KV_CLASS(TCustomEdit, TWinControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  bool GetAccessibleText(TAccessibleText& Text) const override;
+  bool SetAccessibleText(const String& Value) override;
+  bool SetAccessibleTextSelection(int Start, int End) override;
   explicit TCustomEdit(TComponent* AOwner);
   ~TCustomEdit() override;
 

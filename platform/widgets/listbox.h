@@ -31,6 +31,8 @@ KV_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
 class TCustomListBox : public TCustomListControl {
   KV_CLASS(TCustomListBox, TCustomListControl)
 public:
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomListBox(TComponent* AOwner);
   ~TCustomListBox() override;
 

@@ -226,6 +226,8 @@ using TLVCompare = int (*)(LPARAM Item1, LPARAM Item2, LPARAM Data);
 class TCustomListView : public TCustomItemControl {
   KV_CLASS(TCustomListView, TCustomItemControl)
 public:
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomListView(TComponent* AOwner);
   ~TCustomListView() override;
 

@@ -33,6 +33,8 @@ KV_ENUM_INFO(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 class TCustomMemo : public TCustomEdit {
   KV_CLASS(TCustomMemo, TCustomEdit)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
   explicit TCustomMemo(TComponent* AOwner);
   ~TCustomMemo() override;
 

@@ -38,6 +38,10 @@ void PaintWindowScrollBars(HWND Wnd, TScrollBarPart HotVert = sbpNone, TScrollBa
 class TScrollBar : public TWinControl {
   KV_CLASS(TScrollBar, TWinControl)
 public:
+  // Accessibility (platform/controls/accessible.h).
+  void GetAccessible(TAccessibleInfo& Info) const override;
+  bool GetAccessibleValue(TAccessibleValue& Value) const override;
+  bool SetAccessibleValue(double Value) override;
   explicit TScrollBar(TComponent* AOwner);
   ~TScrollBar() override;
 

@@ -32,6 +32,8 @@ using TTabGetImageEvent = TEvent<TObject*, int, int&>;
 class TCustomTabControl : public TWinControl {
   KV_CLASS(TCustomTabControl, TWinControl)
 public:
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomTabControl(TComponent* AOwner);
   ~TCustomTabControl() override;
 

@@ -176,6 +176,8 @@ using TTVAdvancedCustomDrawItemEvent = TEvent<TCustomTreeView*, TTreeNode*, TCus
 class TCustomTreeView : public TCustomItemControl {
   KV_CLASS(TCustomTreeView, TCustomItemControl)
 public:
+  // Accessibility (platform/controls/accessible.h): a control with items.
+  KV_ACCESSIBLE_ITEMS
   explicit TCustomTreeView(TComponent* AOwner);
   ~TCustomTreeView() override;
   void BeforeDestruction() override;

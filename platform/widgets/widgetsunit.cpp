@@ -2,6 +2,7 @@
 // class added to the layer is added here.
 #include "platform/widgets/widgetsunit.h"
 
+#include "platform/access/access.h"
 #include "platform/controls/controlsunit.h"
 #include "platform/widgets/checklistbox.h"
 #include "platform/widgets/colorlists.h"
@@ -23,7 +24,7 @@
 namespace kalvora {
 
 const TUnit& WidgetsUnit() {
-  static const TUnit unit("kv_widgets", {&ControlsUnit()}, UnitClasses<
+  static const TUnit unit("kv_widgets", {&ControlsUnit(), &AccessUnit()}, UnitClasses<
     TCustomEdit, TEdit, TCustomMaskEdit, TMaskEdit, TCustomMemo, TMemo, TScrollBar, TCustomUpDown,
     TUpDown, THeaderSection, THeaderSections, THeaderControl, TCustomTabControl, TTabControl,
     TTabSheet, TPageControl, TCustomItemControl, TCustomListControl, TCustomListBox, TListBox, TCheckListBox, TCustomComboBox, TComboBox,

@@ -218,7 +218,10 @@ bool SetWindowPosInternal(TWnd* w, HWND insertAfter, int x, int y, int cx, int c
   if (!(flags & SWP_NOZORDER)) ZOrderInsert(w, insertAfter);
   if (flags & SWP_SHOWWINDOW) w->Style |= WS_VISIBLE;
   if (flags & SWP_HIDEWINDOW) w->Style &= ~WS_VISIBLE;
-  if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) ShowStateChanged();
+  if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
+    ShowStateChanged();
+    ShownOrHidden(w);
+  }
   bool nowVisible = IsVisibleChain(w);
 
   // Pixels: the uncovered area of the parent, and the window at its new place.

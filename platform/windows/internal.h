@@ -383,6 +383,8 @@ void RemoveNeedPaint(TWnd* w);
 // A window was shown or hidden, started or stopped redrawing, or moved in the tree: windows
 // parked in the need-paint queue are looked at again.
 void ShowStateChanged();
+// Tells the change observer (SetWindowChangeObserver) that the window was shown or hidden.
+void ShownOrHidden(TWnd* w);
 bool NeedsPaint(const TWnd* w);
 TWnd* FindWindowToPaint(HWND filter);
 TRegion VisibleRegion(const TWnd* w, bool clientOnly, bool clipChildren);

@@ -163,6 +163,12 @@ void ShowStateChanged() {
   if (TWindowSystem* s = SysIfStarted()) ++s->NeedPaint.ShowSerial;
 }
 
+TWindowChangeObserver GChangeObserver = nullptr;
+
+void ShownOrHidden(TWnd* w) {
+  if (GChangeObserver) GChangeObserver(w->Handle);
+}
+
 namespace {
 // Drops the empty slots at a bucket's front; once they are many, the slots behind move up.
 void TrimBucket(TNeedPaintQueue::TBucket& b) {
@@ -272,6 +278,7 @@ TRegion VisibleRegion(const TWnd* w, bool clientOnly, bool clipChildren) {
 
 void InvalidateInternal(TWnd* w, const TRegion& region, bool erase, bool frame, int childMode) {
   if (region.IsEmpty() || w->Dead) return;
+  if (GChangeObserver) GChangeObserver(w->Handle);
   TRegion r = region;
   IntersectWith(r, TRect(0, 0, w->Rect.Width(), w->Rect.Height()));
   if (!frame) IntersectWith(r, w->Client);
@@ -393,6 +400,7 @@ void CaretChanged() {
   TWindowSystem& s = Sys();
   TWnd* w = FromHandle(s.Caret.Hwnd);
   if (!w) return;
+  if (GChangeObserver) GChangeObserver(w->Handle);
   TRect client = ClientRectInTop(w);
   TRect r = Bounds(client.Left + s.Caret.Pos.X, client.Top + s.Caret.Pos.Y, s.Caret.Width, s.Caret.Height);
   MarkDirty(TopOf(w), TRegion(r.Intersect(client)));
@@ -503,6 +511,8 @@ void InvertRect(uint32_t* pixels, int stride, const TRect& r, bool grey) {
 }  // namespace kvwin
 
 using namespace kvwin;
+
+void SetWindowChangeObserver(TWindowChangeObserver Observer) { GChangeObserver = Observer; }
 
 bool InvalidateRect(HWND hwnd, const TRect* rect, bool erase) {
   RequireUIThread("InvalidateRect");

@@ -30,6 +30,11 @@ bool UpdateWindow(HWND hwnd);
 // non-client area too).
 bool RedrawWindow(HWND hwnd, const TRect* rect, const TRegion* region, UINT flags);
 
+// Told of every window whose look changes (invalidated, shown, hidden, caret moved), so that an
+// observer (the accessibility bridge) can compare its state later. Null (the default): nobody is told.
+using TWindowChangeObserver = void (*)(HWND hwnd);
+void SetWindowChangeObserver(TWindowChangeObserver Observer);
+
 // Starts painting: sends WM_NCPAINT and WM_ERASEBKGND when pending, validates the update region
 // and returns a device context clipped to it, origin at the client area. The caret of the
 // window is hidden until EndPaint.

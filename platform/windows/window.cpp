@@ -142,7 +142,10 @@ void SetStyleBits(TWnd* w, int index, DWORD value) {
     // A window keeps what it is: WS_CHILD follows its place in the tree.
     now = (now & ~WS_CHILD) | (w->Style & WS_CHILD);
     w->Style = now;
-    if ((old ^ now) & WS_VISIBLE) ShowStateChanged();
+    if ((old ^ now) & WS_VISIBLE) {
+      ShowStateChanged();
+      ShownOrHidden(w);
+    }
     if ((old ^ now) & WS_DISABLED) {
       if (now & WS_DISABLED) {
         FocusLeavingTree(w);
