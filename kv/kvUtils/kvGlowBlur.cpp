@@ -14,7 +14,15 @@
 // paths divide in single precision as floor((n + 1/2) / d), which is exact for every sum of a
 // radius up to 163 (checked for every n); they are used up to radius 126, where the exactness
 // also follows from the rounding error bound, and the portable path takes larger radii.
+//
+// With AVX2 and radii up to 15 every sum fits 16 bits, and both passes run down columns of
+// sixteen 16-bit lanes (four pixels side by side) with a high multiply and a shift for the
+// division, each multiplier checked against the division for every sum it meets (radius 13 has no
+// 16-bit multiplier that is exact and takes the 32-bit path). The row pass
+// gets there by turning four rows at a time into columns of a work plane (4 x 4 blocks) and its
+// results back; rows and columns left over (fewer than four) take the 32-bit path.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -224,6 +232,114 @@ KV_AVX2 void BlurLinesAvx2(const TLine* L, int radius, float inverse, uint32_t o
   }
 }
 
+// Radii up to 15 keep every sum of a column pass below 2^16 (255 (r + 1)^2 <= 65280), so
+// whole columns run in 16-bit lanes: four neighbouring columns (their four bytes each) per
+// register, read straight from the work plane, which the pass does not change, so the pixels
+// leaving and crossing the centre of the window are read again instead of kept in a ring.
+constexpr int kNarrowRadiusLimit = 15;
+
+// floor(n / (r + 1)^2) for every sum n of radius r as a high multiply and a shift, with the
+// multiplier found once per radius and checked against the division for every such sum.
+struct TNarrowDivider {
+  uint16_t Mul = 0;
+  int Shift = 0;
+};
+
+const TNarrowDivider& NarrowDivider(int radius) {
+  static const auto table = [] {
+    std::array<TNarrowDivider, kNarrowRadiusLimit + 1> t{};
+    for (int r = 1; r <= kNarrowRadiusLimit; ++r) {
+      const uint32_t d = static_cast<uint32_t>((r + 1) * (r + 1)), top = 255 * d;
+      for (int k = 16; k < 32 && t[r].Mul == 0; ++k) {
+        const uint64_t m = ((uint64_t{1} << k) + d - 1) / d;
+        if (m > 0xFFFF) break;
+        bool exact = true;
+        for (uint32_t n = 0; n <= top && exact; ++n) exact = ((n * m) >> 16 >> (k - 16)) == n / d;
+        if (exact) t[r] = {static_cast<uint16_t>(m), k - 16};
+      }
+    }
+    return t;
+  }();
+  return table[static_cast<size_t>(radius)];
+}
+
+// Four pixels' bytes in 16-bit lanes.
+KV_AVX2 inline __m256i NarrowLanes(const uint32_t* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Columns [0, 4 * Groups) of the plane at `src` into `dst`, h rows, Groups registers side by side.
+template <int Groups>
+KV_AVX2 void BlurColumnsNarrow(const uint32_t* src, ptrdiff_t srcStride, uint32_t* dst, ptrdiff_t dstStride, int h,
+                               int radius, const TNarrowDivider& divide, uint32_t orMask) {
+  const int last = h - 1;
+  auto row = [&](int y, int g) KV_AVX2 { return NarrowLanes(src + static_cast<ptrdiff_t>(y) * srcStride + 4 * g); };
+  __m256i sum[Groups], in[Groups], out[Groups];
+  for (int g = 0; g < Groups; ++g) {
+    sum[g] = in[g] = out[g] = _mm256_setzero_si256();
+    for (int i = -radius; i <= radius; ++i) {
+      const __m256i p = row(std::clamp(i, 0, last), g);
+      sum[g] = _mm256_add_epi16(sum[g], _mm256_mullo_epi16(p, _mm256_set1_epi16(static_cast<short>(radius + 1 - std::abs(i)))));
+      if (i > 0) in[g] = _mm256_add_epi16(in[g], p);
+      else out[g] = _mm256_add_epi16(out[g], p);
+    }
+  }
+  const __m256i mul = _mm256_set1_epi16(static_cast<short>(divide.Mul));
+  const __m128i shift = _mm_cvtsi32_si128(divide.Shift);
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(orMask));
+  for (int y = 0; y < h; ++y) {
+    const int entering = std::min(y + radius + 1, last), centre = std::min(y + 1, last), leaving = std::max(y - radius, 0);
+    uint32_t* target = dst + static_cast<ptrdiff_t>(y) * dstStride;
+    for (int g = 0; g < Groups; ++g) {
+      __m256i q = _mm256_srl_epi16(_mm256_mulhi_epu16(sum[g], mul), shift);
+      q = _mm256_permute4x64_epi64(_mm256_packus_epi16(q, q), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 4 * g), _mm_or_si128(_mm256_castsi256_si128(q), mask));
+      const __m256i a = row(entering, g), c = row(centre, g), l = row(leaving, g);
+      sum[g] = _mm256_add_epi16(_mm256_sub_epi16(sum[g], out[g]), _mm256_add_epi16(in[g], a));
+      in[g] = _mm256_sub_epi16(_mm256_add_epi16(in[g], a), c);
+      out[g] = _mm256_add_epi16(_mm256_sub_epi16(out[g], l), c);
+    }
+  }
+}
+
+// A column pass for radii up to kNarrowRadiusLimit: sixteen columns (a cache line) at a time,
+// then eight, then four; returns how many of the n columns it did (the rest, fewer than four,
+// are left to the caller).
+KV_AVX2 int BlurColumnsNarrowAvx2(const uint32_t* src, ptrdiff_t srcStride, uint32_t* dst, ptrdiff_t dstStride, int n,
+                                 int h, int radius, uint32_t orMask) {
+  const TNarrowDivider& divide = NarrowDivider(radius);
+  if (divide.Mul == 0) return 0;
+  int k = 0;
+  for (; k + 16 <= n; k += 16) BlurColumnsNarrow<4>(src + k, srcStride, dst + k, dstStride, h, radius, divide, orMask);
+  for (; k + 8 <= n; k += 8) BlurColumnsNarrow<2>(src + k, srcStride, dst + k, dstStride, h, radius, divide, orMask);
+  for (; k + 4 <= n; k += 4) BlurColumnsNarrow<1>(src + k, srcStride, dst + k, dstStride, h, radius, divide, orMask);
+  return k;
+}
+
+// to(k)[i] = from(i)[k] for i < I and k < K, in blocks of 4 x 4 pixels.
+template <class From, class To>
+void Transpose(int I, int K, From from, To to) {
+  int i = 0;
+  for (; i + 4 <= I; i += 4) {
+    const uint32_t* const f[4] = {from(i), from(i + 1), from(i + 2), from(i + 3)};
+    int k = 0;
+    for (; k + 4 <= K; k += 4) {
+      auto load = [&](int m) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(f[m] + k)); };
+      const __m128i a = load(0), b = load(1), c = load(2), d = load(3);
+      const __m128i ab01 = _mm_unpacklo_epi32(a, b), cd01 = _mm_unpacklo_epi32(c, d);
+      const __m128i ab23 = _mm_unpackhi_epi32(a, b), cd23 = _mm_unpackhi_epi32(c, d);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to(k) + i), _mm_unpacklo_epi64(ab01, cd01));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to(k + 1) + i), _mm_unpackhi_epi64(ab01, cd01));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to(k + 2) + i), _mm_unpacklo_epi64(ab23, cd23));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to(k + 3) + i), _mm_unpackhi_epi64(ab23, cd23));
+    }
+    for (; k < K; ++k)
+      for (int m = 0; m < 4; ++m) to(k)[i + m] = f[m][k];
+  }
+  for (; i < I; ++i)
+    for (int k = 0; k < K; ++k) to(k)[i] = from(i)[k];
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -249,9 +365,11 @@ KV_AVX2 void PassAvx2(int n, LineOf line, int radius, float inverse, uint32_t or
 #endif
 
 // Work memory kept between calls (the blur runs on every glow that is not cached).
-std::vector<uint32_t>& Plane() {
-  thread_local std::vector<uint32_t> plane;
-  return plane;
+// Plane 0 holds the result of the row pass; planes 1 and 2 the rows turned into columns before
+// and after the 16-bit pass.
+std::vector<uint32_t>& Plane(int k = 0) {
+  thread_local std::array<std::vector<uint32_t>, 3> planes;
+  return planes[static_cast<size_t>(k)];
 }
 constexpr size_t kKeptPlanePixels = size_t{1} << 20;
 
@@ -329,14 +447,42 @@ TRect BlurSurface(TSurface& s, int radius) {
     return {};
   }
   const TkvBlurPath path = radius <= kVectorRadiusLimit ? CurrentPath() : kvbpPortable;
+  auto rowAt = [&](int k) { return rows[static_cast<size_t>(k)]; };
+  int done = 0;  // rows blurred so far
+#ifdef KV_BLUR_AVX2
+  // Rows run through the 16-bit column pass four at a time, turned into columns and back.
+  const int n4 = static_cast<int>(rows.size()) & ~3;
+  if (path == kvbpAvx2 && radius <= kNarrowRadiusLimit && n4 > 0 && NarrowDivider(radius).Mul != 0) {
+    std::vector<uint32_t>&across = Plane(1), &back = Plane(2);
+    across.resize(static_cast<size_t>(w) * static_cast<size_t>(n4));
+    back.resize(across.size());
+    Transpose(
+        n4, w, [&](int j) -> const uint32_t* { return s.Row(rowAt(j)); },
+        [&](int x) { return across.data() + static_cast<ptrdiff_t>(x) * n4; });
+    BlurColumnsNarrowAvx2(across.data(), n4, back.data(), n4, n4, w, radius, 0);
+    Transpose(
+        w, n4, [&](int x) -> const uint32_t* { return back.data() + static_cast<ptrdiff_t>(x) * n4; },
+        [&](int j) { return mid.data() + static_cast<ptrdiff_t>(rowAt(j)) * w; });
+    done = n4;
+  }
+#endif
   Pass<false>(
-      path, static_cast<int>(rows.size()),
-      [&](int k) { return TLine{s.Row(rows[static_cast<size_t>(k)]), 1, mid.data() + static_cast<ptrdiff_t>(rows[static_cast<size_t>(k)]) * w, 1, w}; },
+      path, static_cast<int>(rows.size()) - done,
+      [&](int k) {
+        const int y = rowAt(done + k);
+        return TLine{s.Row(y), 1, mid.data() + static_cast<ptrdiff_t>(y) * w, 1, w};
+      },
       radius, 0);
-  const int c0 = std::max(0, first - radius), c1 = std::min(w, last + radius + 1);
+  int c0 = std::max(0, first - radius);
+  const int c1 = std::min(w, last + radius + 1), inkLeft = c0;
+#ifdef KV_BLUR_AVX2
+  if (path == kvbpAvx2 && radius <= kNarrowRadiusLimit)
+    c0 += BlurColumnsNarrowAvx2(mid.data() + c0, w, s.Pixels() + c0, stride, c1 - c0, h, radius, 0xFF000000u);
+#endif
   Pass<true>(
       path, c1 - c0, [&](int k) { return TLine{mid.data() + c0 + k, w, s.Pixels() + c0 + k, stride, h}; }, radius,
       0xFF000000u);
+  c0 = inkLeft;
   for (int y = 0; y < h; ++y) {
     FillRow(s.Row(y), 0, c0, 0xFF000000u);
     FillRow(s.Row(y), c1, w, 0xFF000000u);
@@ -358,8 +504,10 @@ TRect StackBlurSurface(TSurface& Surface, int Radius) {
   if (Radius <= 0 || Surface.IsEmpty()) return Surface.BoundsRect();
   TRect ink = BlurSurface(Surface, Radius);
   Surface.MarkDirtyForCairo();
-  std::vector<uint32_t>& mid = Plane();
-  if (mid.capacity() > kKeptPlanePixels) std::vector<uint32_t>().swap(mid);
+  for (int k = 0; k < 3; ++k) {
+    std::vector<uint32_t>& plane = Plane(k);
+    if (plane.capacity() > kKeptPlanePixels) std::vector<uint32_t>().swap(plane);
+  }
   return ink;
 }
 

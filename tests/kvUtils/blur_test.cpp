@@ -80,7 +80,10 @@ TEST(StackBlur, MatchesTheDefinitionOnEveryPath) {
   // too) and none at all.
   const Case cases[] = {{23, 17, 1},  {31, 9, 2},   {40, 30, 7},   {5, 40, 7},     {1, 12, 3},    {12, 1, 3},
                         {1, 1, 9},    {19, 23, 20}, {9, 7, 126},   {9, 7, 127},    {6, 5, 255},   {60, 40, 7, 3},
-                        {41, 29, 3, 1}, {9, 50, 4, 2}, {37, 11, 2, 12}, {30, 20, 5, 0}, {33, 13, 130, 2}};
+                        {41, 29, 3, 1}, {9, 50, 4, 2}, {37, 11, 2, 12}, {30, 20, 5, 0}, {33, 13, 130, 2},
+                        // every radius of the 16-bit column pass, with column counts off a multiple of four
+                        {45, 21, 15},   {26, 13, 12},  {17, 40, 11, 4}, {3, 30, 15},    {64, 3, 10},   {70, 2, 14},
+                        {9, 9, 13},     {38, 19, 8},   {22, 31, 6, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " radius " << c.radius << " spots " << c.spots);
     TBitmap source;
