@@ -261,18 +261,25 @@ void TkvCustomShellListView::UpdateNotifier() {
   FNotifier = NewFolderWatch(this, FRootFolder->PathName(), TkvChangeMethod(this, &TkvCustomShellListView::Refresh));
 }
 
-void TkvCustomShellListView::SetLink(TWinControl*& Field, TWinControl* Value) {
-  if (Field == Value) return;
+TkvShellViewLink* ReplaceShellLink(TComponent* Self, TWinControl*& Field, TWinControl* Value,
+                                   void (*Detach)(TkvShellViewLink&)) {
+  if (Field == Value) return nullptr;
   TkvShellViewLink* link = Value ? dynamic_cast<TkvShellViewLink*>(Value) : nullptr;
   if (Value && !link) throw EInvalidOperation(Format("%s is not a shell view", Value->ClassName().c_str()));
   if (TWinControl* old = Field) {
     Field = nullptr;
-    old->RemoveFreeNotification(this);
-    if (auto* oldLink = dynamic_cast<TkvShellViewLink*>(old)) oldLink->LinkSetListView(nullptr);
+    old->RemoveFreeNotification(Self);
+    if (auto* oldLink = dynamic_cast<TkvShellViewLink*>(old)) Detach(*oldLink);
   }
   Field = Value;
-  if (!Value) return;
-  Value->FreeNotification(this);
+  if (Value) Value->FreeNotification(Self);
+  return link;
+}
+
+void TkvCustomShellListView::SetLink(TWinControl*& Field, TWinControl* Value) {
+  TkvShellViewLink* link =
+      ReplaceShellLink(this, Field, Value, [](TkvShellViewLink& Old) { Old.LinkSetListView(nullptr); });
+  if (!link) return;
   link->LinkSetRoot(FRoot);
   link->LinkSetListView(this);
 }

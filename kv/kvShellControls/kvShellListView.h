@@ -52,6 +52,13 @@ protected:
   virtual ~TkvShellViewLink() = default;
 };
 
+// Points Field, a shell view's link to a partner, at Value, which must be a shell view link
+// (EInvalidOperation otherwise): the old partner loses Self's free notification and is told it
+// is unlinked through Detach, Value gets the notification. Returns Value's link to finish the
+// linking with, or nil when Value is nil or already linked.
+TkvShellViewLink* ReplaceShellLink(TComponent* Self, TWinControl*& Field, TWinControl* Value,
+                                   void (*Detach)(TkvShellViewLink&));
+
 class TkvCustomShellListView : public TkvCustomListView, public IShellCommandVerb {
   KV_CLASS(TkvCustomShellListView, TkvCustomListView)
 public:

@@ -404,17 +404,9 @@ void TkvCustomShellTreeView::LinkSetListView(TkvCustomShellListView* View) {
 }
 
 void TkvCustomShellTreeView::SetComboLink(TWinControl* Value) {
-  if (FComboBox == Value) return;
-  auto* link = Value ? dynamic_cast<TkvShellViewLink*>(Value) : nullptr;
-  if (Value && !link) throw EInvalidOperation(Format("%s is not a shell view", Value->ClassName().c_str()));
-  if (TWinControl* old = FComboBox) {
-    FComboBox = nullptr;
-    old->RemoveFreeNotification(this);
-    if (auto* oldLink = dynamic_cast<TkvShellViewLink*>(old)) oldLink->LinkSetTreeView(nullptr);
-  }
-  FComboBox = Value;
-  if (!Value) return;
-  Value->FreeNotification(this);
+  TkvShellViewLink* link =
+      ReplaceShellLink(this, FComboBox, Value, [](TkvShellViewLink& Old) { Old.LinkSetTreeView(nullptr); });
+  if (!link) return;
   link->LinkSetTreeView(this);
   link->LinkSetRoot(FRoot);
   if (TkvShellFolder* f = SelectedFolder()) link->LinkSyncToIdList(f->FFullPIDL);
